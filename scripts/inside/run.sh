@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bash scripts/build.sh
+cd "${BUILD_DIR:-build}"
+if [[ -n "${DISPLAY:-}" ]]; then
+  exec ./orvo
+fi
+echo "No display: running on a virtual one (Xvfb)."
+exec xvfb-run -a -s "-screen 0 1920x1080x24" ./orvo

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The project's own Debian 13 root. Sourced by the other scripts; defines
+#   root_needed   - true when the host itself lacks the toolchain and libraries
+#   root_ensure   - creates the root on first use (shared by every clone on the machine)
+#   root_exec DIR CMD...  - runs CMD inside the root, in DIR (a folder of the checkout)
+set -euo pipefail
+
+ROOT_CACHE=${ORVO_ROOT_CACHE:-/var/cache/orvo-root}
+SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+CHECKOUT=$(cd "$SCRIPTS_DIR/.." && pwd)
+PACKAGE_LIST="$SCRIPTS_DIR/packages.txt"
+
+packages() { grep -v '^\s*#' "$PACKAGE_LIST" | grep -v '^\s*$'; }
+
+# Named by the package list, so a change of the list builds a new root.
+ROOT_HASH=$(sha256sum <"$PACKAGE_LIST" | cut -c1-16)
+ROOT_DIR="$ROOT_CACHE/trixie-$ROOT_HASH"
+CCACHE_DIR_HOST="$ROOT_CACHE/ccache"
+
+root_needed() {
+  [[ "${ORVO_NATIVE:-0}" == 1 ]] && return 1
+  # A host with the whole stack builds natively.
+  if command -v pkg-config >/dev/null && pkg-config --exists sdl3 vulkan bullet 2>/dev/null \
+     && [[ -f /usr/include/vk_mem_alloc.h && -f /usr/include/imgui/imgui.h ]]; then
+    return 1
+  fi
+  return 0
+}
+
+# The Debian mirror the host itself uses, read from its apt configuration.
+host_mirror() {
+  local uri
+  uri=$( { grep -hE '^\s*URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}'
+           grep -hE '^\s*deb\s' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null \
+             | sed -E 's/^\s*deb\s+(\[[^]]*\]\s+)?//' | awk '{print $1}'; } \
+         | grep -E '/debian/?$' | head -n1)
+  [[ -n "$uri" ]] || { echo "root.sh: no Debian mirror found in the host's apt configuration" >&2; return 1; }
+  echo "${uri%/}"
+}
+
+root_ensure() {
+  [[ -f "$ROOT_DIR/.complete" ]] && return 0
+  mkdir -p "$ROOT_CACHE" "$CCACHE_DIR_HOST"
+  exec 9>"$ROOT_CACHE/.lock"
+  flock 9
+  if [[ -f "$ROOT_DIR/.complete" ]]; then exec 9>&-; return 0; fi
+
+  if ! command -v debootstrap >/dev/null; then
+    echo "== installing debootstrap on the host"
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
+  fi
+  local mirror staging
+  mirror=$(host_mirror)
+  staging="$ROOT_DIR.staging"
+  rm -rf "$staging"
+  echo "== creating the Debian 13 build root in $ROOT_DIR (first use only, takes several minutes)"
+  debootstrap --variant=minbase trixie "$staging" "$mirror" >"$ROOT_CACHE/debootstrap.log" 2>&1 \
+    || { echo "debootstrap failed, see $ROOT_CACHE/debootstrap.log" >&2; tail -20 "$ROOT_CACHE/debootstrap.log" >&2; return 1; }
+
+  cat >"$staging/etc/apt/sources.list" <<SOURCES
+deb $mirror trixie main
+deb [check-valid-until=no] $mirror unstable main
+SOURCES
+  cat >"$staging/etc/apt/preferences.d/unstable" <<'PIN'
+Package: *
+Pin: release a=unstable
+Pin-Priority: 100
+PIN
+  echo 'APT::Install-Recommends "false";' >"$staging/etc/apt/apt.conf.d/90norecommends"
+  cp /etc/resolv.conf "$staging/etc/resolv.conf" 2>/dev/null || true
+
+  local list
+  list=$(packages | tr '\n' ' ')
+  _root_run "$staging" / bash -c "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $list && apt-get clean" \
+    >"$ROOT_CACHE/install.log" 2>&1 \
+    || { echo "installing the root's packages failed, see $ROOT_CACHE/install.log" >&2; tail -30 "$ROOT_CACHE/install.log" >&2; return 1; }
+  touch "$staging/.complete"
+  mv "$staging" "$ROOT_DIR"
+  exec 9>&-
+}
+
+# Runs inside a private mount namespace so nothing stays mounted afterwards.
+_root_run() {
+  local root=$1 dir=$2; shift 2
+  unshare -m --propagation private -- /bin/bash -s -- "$root" "$dir" "$CHECKOUT" "$CCACHE_DIR_HOST" "$@" <<'INNER'
+set -e
+root=$1 dir=$2 checkout=$3 ccache=$4; shift 4
+mount -t proc proc "$root/proc"
+mount --rbind /dev "$root/dev"
+mount --rbind /sys "$root/sys"
+mkdir -p "$root$checkout" "$root/var/cache/ccache"
+mount --bind "$checkout" "$root$checkout"
+mount --bind "$ccache" "$root/var/cache/ccache"
+exec chroot "$root" /usr/bin/env -i \
+  HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+  TERM="${TERM:-dumb}" CI="${CI:-}" CCACHE_DIR=/var/cache/ccache \
+  ${DISPLAY:+DISPLAY=$DISPLAY} ${BUILD_DIR:+BUILD_DIR=$BUILD_DIR} ${BUILD_TYPE:+BUILD_TYPE=$BUILD_TYPE} \
+  ${CMAKE_ARGS:+CMAKE_ARGS="$CMAKE_ARGS"} \
+  /bin/bash -c 'cd "$0" && exec "$@"' "$dir" "$@"
+INNER
+}
+
+root_exec() {
+  local dir=$1; shift
+  _root_run "$ROOT_DIR" "$dir" "$@"
+}

@@ -1,0 +1,150 @@
+#include "Application.h"
+
+#include <imgui.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <ranges>
+
+namespace orvo {
+
+Application* Application::instance = nullptr;
+
+float clampedDeltaSeconds(uint64_t previousNanoseconds, uint64_t nowNanoseconds) {
+  const auto seconds = static_cast<float>(static_cast<double>(nowNanoseconds - previousNanoseconds) / 1e9);
+  return std::clamp(seconds, 0.001f, 0.1f);
+}
+
+Application::Application(const ApplicationSpec& applicationSpec)
+    : spec(applicationSpec), videoChangePending(applicationSpec.video.fullscreen) {
+  instance = this;
+  window = std::make_shared<wsi::SDLWindow>(spec);
+  context = std::make_shared<rhi::VulkanContext>(
+      rhi::VulkanContextInfo{.window = window, .configureExtensions = spec.configureExtensions});
+  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD);
+  auto renderer = ImGuiRenderer::create(window, context.get());
+  if (!renderer)
+    fatalError("Failed to initialize ImGui: {}", renderer.error());
+  uiRenderer = std::move(*renderer);
+}
+
+Application::~Application() {
+  instance = nullptr;
+  spec.configureExtensions = nullptr;
+  window.reset();
+  context.reset();
+  uiRenderer.reset();
+  layers.clear();
+}
+
+void Application::setVideoSettings(const VideoSettings& settings) {
+  spec.video = settings;
+  spec.width = static_cast<uint32_t>(settings.width);
+  spec.height = static_cast<uint32_t>(settings.height);
+  videoChangePending = true;
+}
+
+void Application::run() {
+  running = true;
+  uint64_t previous = SDL_GetTicksNS();
+  while (running) {
+    const uint64_t now = SDL_GetTicksNS();
+    const float deltaSeconds = clampedDeltaSeconds(previous, now);
+    previous = now;
+
+    if (videoChangePending) {
+      SDL_SetWindowFullscreen(window->getWindow(), spec.video.fullscreen);
+      videoChangePending = false;
+    }
+
+    SDL_Event event;
+    if (paused && SDL_WaitEvent(&event))
+      handleEvent(event);
+    while (SDL_PollEvent(&event))
+      handleEvent(event);
+
+    if (!paused)
+      renderFrame(deltaSeconds);
+  }
+}
+
+void Application::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+  case SDL_EVENT_QUIT:
+    running = false;
+    break;
+  case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
+  case SDL_EVENT_WINDOW_RESTORED: {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(window->getWindow(), &width, &height);
+    spdlog::debug("Detected physical resize: {}x{}", width, height);
+    context->recreateSwapchain();
+    uiRenderer->rescaleStyle(window->getContentScale());
+    paused = false;
+    break;
+  }
+  case SDL_EVENT_WINDOW_MINIMIZED:
+    paused = true;
+    spdlog::info("Paused application loop.");
+    break;
+  case SDL_EVENT_KEY_DOWN:
+    if (event.key.key == SDLK_H)
+      overlayVisible = !overlayVisible;
+    break;
+  default:
+    break;
+  }
+
+  uiRenderer->processEvent(event);
+  if (uiRenderer->wantsInput())
+    return;
+  for (auto& layer : std::views::reverse(layers))
+    layer->onEvent(event);
+}
+
+void Application::renderFrame(float deltaSeconds) {
+  auto frame = context->beginFrame();
+  if (!frame)
+    fatalError("Failed to begin new frame: {}", frame.error());
+
+  for (auto& layer : layers)
+    layer->onUpdate(deltaSeconds);
+  for (auto& layer : layers)
+    layer->onRender(*frame);
+
+  uiRenderer->render(*frame, [this] { buildUi(); });
+
+  const VkImageMemoryBarrier2 barrier =
+      context->getSwapchain().transitionImage(frame->imageIndex, {VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, 0, 0});
+  const VkDependencyInfo dependency{.sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
+                                    .imageMemoryBarrierCount = 1,
+                                    .pImageMemoryBarriers = &barrier};
+  vkCmdPipelineBarrier2(frame->commandBuffer, &dependency);
+  context->endFrame(*frame);
+}
+
+void Application::buildUi() {
+  if (!overlayVisible)
+    return;
+  ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always, ImVec2(0, 0));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 1, 0, 1));
+  constexpr ImGuiWindowFlags overlayFlags =
+      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMouseInputs | ImGuiWindowFlags_NoFocusOnAppearing |
+      ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
+  static_assert(overlayFlags == 0x3136F);
+  ImGui::Begin("ORVO Framework", nullptr, overlayFlags);
+  ImGui::Text("GPU: %s", context->getDevice()->getName().c_str());
+  const float framerate = ImGui::GetIO().Framerate;
+  ImGui::Text("FPS: %.2f (%.2gms)", framerate, framerate != 0.0f ? 1000.0f / framerate : 0.0f);
+  ImGui::End();
+  ImGui::PopStyleColor(3);
+  for (auto& layer : layers)
+    layer->onImGui();
+}
+
+} // namespace orvo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ApplicationSpec.h"
+#include "FatalError.h"
+#include "ILayer.h"
+#include "ImGuiRenderer.h"
+#include "rhi/VulkanContext.h"
+#include "wsi/SDLWindow.h"
+
+#include <memory>
+#include <vector>
+
+namespace orvo {
+
+// The framework's top object: window, GPU context, user interface and the layer stack, driven by
+// one frame loop. One instance per process, reachable through get().
+class Application {
+public:
+  explicit Application(const ApplicationSpec& spec);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  static Application* get() { return instance; }
+
+  void run();
+
+  template <class T>
+  void pushLayer() {
+    for (const auto& layer : layers) {
+      if (dynamic_cast<T*>(layer.get()) != nullptr)
+        fatalError("The Application already has an instance of the Layer being registered");
+    }
+    layers.push_back(std::make_unique<T>());
+  }
+
+  void setVideoSettings(const VideoSettings& settings);
+  const VideoSettings& getVideoSettings() const { return spec.video; }
+  std::shared_ptr<rhi::VulkanContext> getContext() const { return context; }
+  std::shared_ptr<wsi::SDLWindow> getWindow() const { return window; }
+
+private:
+  void handleEvent(const SDL_Event& event);
+  void renderFrame(float deltaSeconds);
+  void buildUi();
+
+  static Application* instance;
+
+  bool running = false;
+  bool paused = false;
+  std::vector<std::unique_ptr<ILayer>> layers;
+  std::unique_ptr<ImGuiRenderer> uiRenderer;
+  std::shared_ptr<rhi::VulkanContext> context;
+  std::shared_ptr<wsi::SDLWindow> window;
+  ApplicationSpec spec;
+  bool videoChangePending;
+  bool overlayVisible = true;
+};
+
+// Frame time in seconds from two clock readings in nanoseconds, kept within 1 ms .. 100 ms.
+float clampedDeltaSeconds(uint64_t previousNanoseconds, uint64_t nowNanoseconds);
+
+} // namespace orvo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "rhi/Device.h"
+#include "rhi/FrameContext.h"
+#include "rhi/VulkanContext.h"
+#include "wsi/SDLWindow.h"
+
+#include <imgui.h>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orvo {
+
+// Draws the Dear ImGui user interface over the swapchain image, with dynamic rendering.
+class ImGuiRenderer {
+public:
+  static std::expected<std::unique_ptr<ImGuiRenderer>, std::string>
+  create(std::shared_ptr<wsi::SDLWindow> window, rhi::VulkanContext* context);
+  ~ImGuiRenderer();
+  ImGuiRenderer(const ImGuiRenderer&) = delete;
+  ImGuiRenderer& operator=(const ImGuiRenderer&) = delete;
+
+  void processEvent(const SDL_Event& event);
+  bool wantsInput() const;
+  void render(FrameContext& frame, const std::function<void()>& buildUi);
+  // Applies the window's content scale to a fresh copy of the base style (never compounding).
+  void rescaleStyle(float contentScale);
+
+private:
+  ImGuiRenderer(std::shared_ptr<wsi::SDLWindow> window, rhi::VulkanContext* context);
+
+  VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
+  VkPipelineCache pipelineCache = VK_NULL_HANDLE;
+  VkRenderingInfo renderingInfo{VK_STRUCTURE_TYPE_RENDERING_INFO};
+  VkDebugUtilsLabelEXT label{VK_STRUCTURE_TYPE_DEBUG_UTILS_LABEL_EXT};
+  std::shared_ptr<wsi::SDLWindow> window;
+  rhi::VulkanContext* context;
+  std::shared_ptr<rhi::Device> device;
+  ImGuiStyle baseStyle;
+  bool contextCreated = false;
+  bool platformInitialised = false;
+  bool rendererInitialised = false;
+};
+
+} // namespace orvo

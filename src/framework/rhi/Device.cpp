@@ -1,0 +1,130 @@
+#include "Device.h"
+
+#include "DeviceSelection.h"
+#include "ResultName.h"
+#include "framework/FatalError.h"
+
+namespace orvo::rhi {
+
+Device::Device(VkInstance vkInstance, VkPhysicalDevice gpu, Extensions* registry)
+    : extensions(registry), physicalDevice(gpu), instance(vkInstance) {}
+
+std::expected<std::shared_ptr<Device>, std::string> Device::create(VkInstance instance, VkPhysicalDevice gpu,
+                                                                   Extensions* extensions,
+                                                                   std::shared_ptr<const void> instanceLifetime) {
+  std::shared_ptr<Device> device(new Device(instance, gpu, extensions));
+  device->instanceLifetime = std::move(instanceLifetime);
+  if (auto initialised = device->init(); !initialised)
+    return std::unexpected(initialised.error());
+  return device;
+}
+
+std::expected<void, std::string> Device::init() {
+  const vk::PhysicalDevice gpu(physicalDevice);
+
+  VkPhysicalDeviceVulkan14Features supported14{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_4_FEATURES};
+  VkPhysicalDeviceFeatures2 supported{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &supported14};
+  vkGetPhysicalDeviceFeatures2(physicalDevice, &supported);
+  hostImageCopySupported = supported14.hostImageCopy == VK_TRUE;
+
+  VkPhysicalDeviceFeatures core{};
+  core.geometryShader = VK_TRUE;
+  core.tessellationShader = VK_TRUE;
+  core.sampleRateShading = VK_TRUE;
+  core.multiDrawIndirect = VK_TRUE;
+  core.drawIndirectFirstInstance = VK_TRUE;
+  core.fillModeNonSolid = VK_TRUE;
+  core.samplerAnisotropy = VK_TRUE;
+  core.shaderInt64 = VK_TRUE;
+
+  VkPhysicalDeviceVulkan11Features features11{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_1_FEATURES};
+  VkPhysicalDeviceVulkan12Features features12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES, &features11};
+  features12.drawIndirectCount = VK_TRUE;
+  features12.shaderInt8 = VK_TRUE;
+  features12.descriptorIndexing = VK_TRUE;
+  features12.scalarBlockLayout = VK_TRUE;
+  features12.hostQueryReset = VK_TRUE;
+  features12.timelineSemaphore = VK_TRUE;
+  features12.bufferDeviceAddress = VK_TRUE;
+  VkPhysicalDeviceVulkan13Features features13{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES, &features12};
+  features13.inlineUniformBlock = VK_TRUE;
+  features13.synchronization2 = VK_TRUE;
+  features13.dynamicRendering = VK_TRUE;
+  features13.maintenance4 = VK_TRUE;
+  VkPhysicalDeviceVulkan14Features features14{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_4_FEATURES, &features13};
+  features14.maintenance5 = VK_TRUE;
+  features14.maintenance6 = VK_TRUE;
+  features14.hostImageCopy = hostImageCopySupported ? VK_TRUE : VK_FALSE;
+
+  uint32_t familyCount = 0;
+  vkGetPhysicalDeviceQueueFamilyProperties2(physicalDevice, &familyCount, nullptr);
+  std::vector<VkQueueFamilyProperties2> families(familyCount, {VK_STRUCTURE_TYPE_QUEUE_FAMILY_PROPERTIES_2});
+  vkGetPhysicalDeviceQueueFamilyProperties2(physicalDevice, &familyCount, families.data());
+  std::vector<VkQueueFlags> familyFlags;
+  for (const auto& family : families)
+    familyFlags.push_back(family.queueFamilyProperties.queueFlags);
+  const auto family = chooseQueueFamily(familyFlags);
+  if (!family)
+    fatalError("No queue supporting the Graphics bit was found.");
+
+  const float priority = 1.0f;
+  const VkDeviceQueueCreateInfo queueInfo{.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO,
+                                          .queueFamilyIndex = *family,
+                                          .queueCount = 1,
+                                          .pQueuePriorities = &priority};
+  const auto& enabledNames = extensions->enabledNames();
+  VkDeviceCreateInfo createInfo{.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO,
+                                .pNext = &features14,
+                                .queueCreateInfoCount = 1,
+                                .pQueueCreateInfos = &queueInfo,
+                                .enabledExtensionCount = static_cast<uint32_t>(enabledNames.size()),
+                                .ppEnabledExtensionNames = enabledNames.data(),
+                                .pEnabledFeatures = &core};
+  for (const auto& extension : extensions->list())
+    extension->appendFeatures(createInfo);
+  handle = gpu.createDevice(vk::DeviceCreateInfo(createInfo));
+
+  const VkDeviceQueueInfo2 queueRequest{.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_INFO_2,
+                                        .queueFamilyIndex = *family,
+                                        .queueIndex = 0};
+  VkQueue queue = VK_NULL_HANDLE;
+  vkGetDeviceQueue2(handle, &queueRequest, &queue);
+  queueFamilyProperties = families[*family];
+  queueFamilyIndex = *family;
+  queues = {queue};
+
+  const VmaAllocatorCreateInfo allocatorInfo{.flags = VMA_ALLOCATOR_CREATE_BUFFER_DEVICE_ADDRESS_BIT,
+                                             .physicalDevice = physicalDevice,
+                                             .device = handle,
+                                             .instance = instance,
+                                             .vulkanApiVersion = VK_API_VERSION_1_4};
+  if (const VkResult result = vmaCreateAllocator(&allocatorInfo, &allocator); result != VK_SUCCESS)
+    return std::unexpected(resultName(result));
+
+  vkGetPhysicalDeviceProperties2(physicalDevice, &properties);
+  properties.pNext = nullptr;
+  name = properties.properties.deviceName;
+  return {};
+}
+
+Device::~Device() {
+  if (allocator != VK_NULL_HANDLE)
+    vmaDestroyAllocator(allocator);
+  if (handle != VK_NULL_HANDLE)
+    vkDestroyDevice(handle, nullptr);
+}
+
+void Device::waitIdle() const { vk::Device(handle).waitIdle(); }
+
+void Device::setDebugName(VkObjectType type, uint64_t object, std::string_view objectName) const {
+  if (!debugNames)
+    return;
+  const std::string text = objectName.empty() ? std::string("Unknown") : std::string(objectName);
+  const VkDebugUtilsObjectNameInfoEXT info{.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_OBJECT_NAME_INFO_EXT,
+                                           .objectType = type,
+                                           .objectHandle = object,
+                                           .pObjectName = text.c_str()};
+  VULKAN_HPP_DEFAULT_DISPATCHER.vkSetDebugUtilsObjectNameEXT(handle, &info);
+}
+
+} // namespace orvo::rhi

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Device.h"
+#include "Extensions.h"
+#include "FrameContext.h"
+#include "FrameSync.h"
+#include "IWindow.h"
+#include "Swapchain.h"
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orvo::rhi {
+
+struct VulkanContextInfo {
+  std::shared_ptr<IWindow> window;
+  std::function<void(Extensions&)> configureExtensions;
+};
+
+// The single way to the GPU: instance, surface, chosen GPU, device, swapchain, frame cycle and a
+// command pool for one-off work.
+class VulkanContext {
+public:
+  explicit VulkanContext(const VulkanContextInfo& info);
+  ~VulkanContext();
+  VulkanContext(const VulkanContext&) = delete;
+  VulkanContext& operator=(const VulkanContext&) = delete;
+
+  std::shared_ptr<Device> getDevice() const { return device; }
+  VkInstance getInstance() const { return instance; }
+  VkPhysicalDevice getPhysicalDevice() const { return physicalDevice; }
+  VkSurfaceKHR getSurface() const { return surface; }
+  VkCommandPool getCommandPool() const { return commandPool; }
+  Swapchain& getSwapchain() { return *swapchain; }
+  const Extensions& getExtensions() const { return extensions; }
+
+  // Records one-off commands and returns once the GPU has run them.
+  void immediateSubmit(const std::function<void(const vk::CommandBuffer&)>& record);
+
+  std::expected<FrameContext, std::string> beginFrame();
+  void endFrame(const FrameContext& frame);
+  void recreateSwapchain();
+
+private:
+  void createInstance();
+  void chooseGpu();
+
+  std::unique_ptr<FrameSync> frameSync;
+  VkCommandPool commandPool = VK_NULL_HANDLE;
+  std::unique_ptr<Swapchain> swapchain;
+  std::shared_ptr<Device> device;
+  VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
+  VkPhysicalDeviceProperties2 properties{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2};
+  Extensions extensions;
+  VkSurfaceKHR surface = VK_NULL_HANDLE;
+  VkInstance instance = VK_NULL_HANDLE;
+  // Destroys the instance once neither the context nor the device needs it.
+  std::shared_ptr<const void> instanceOwner;
+  std::shared_ptr<IWindow> window;
+  // Declared last so it is released after every object that calls through it.
+  std::unique_ptr<vk::detail::DynamicLoader> loader;
+};
+
+// The GPU name in its vendor's colour, for log lines.
+std::string coloredGpuName(const VkPhysicalDeviceProperties& properties);
+
+} // namespace orvo::rhi
