@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+size=1280x720
+out=captures
+quit_at=""
+actions=()
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --size) size=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    --quit) quit_at=$2; shift 2 ;;
+    --at) actions+=("$2"); shift 2 ;;
+    *) echo "capture: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+[[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || { echo "capture: --size takes WxH" >&2; exit 2; }
+for action in "${actions[@]}"; do
+  [[ "$action" =~ ^[0-9.]+:(shot|key|down|up):[A-Za-z0-9_+.-]+$ ]] || { echo "capture: bad action '$action'" >&2; exit 2; }
+done
+
+bash scripts/build.sh orvo >/dev/null
+build=$(realpath "${BUILD_DIR:-build}")
+mkdir -p "$out"
+out=$(realpath "$out")
+
+# The game reads config.ini from its working folder: run it in a scratch copy sized for the capture.
+workdir=$(mktemp -d)
+trap 'rm -rf "$workdir"' EXIT
+ln -s "$build/assets" "$workdir/assets"
+printf 'width=%s\nheight=%s\nfullscreen=0\n' "${size%x*}" "${size#*x}" >"$workdir/config.ini"
+[[ -f "$build/highscore.txt" ]] && cp "$build/highscore.txt" "$workdir/"
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$workdir"' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$workdir" && XDG_RUNTIME_DIR="$workdir" SDL_AUDIO_DRIVER=dummy exec "$build/orvo") >"$out/orvo.log" 2>&1 &
+game=$!
+
+window=""
+for _ in $(seq 600); do
+  window=$(xdotool search --name "ORVO Framework" 2>/dev/null | head -n1 || true)
+  [[ -n "$window" ]] && break
+  kill -0 $game 2>/dev/null || break
+  sleep 0.1
+done
+[[ -n "$window" ]] || { echo "capture: the game's window never appeared; log in $out/orvo.log" >&2; exit 1; }
+xdotool windowfocus "$window" 2>/dev/null || true
+
+start=$(date +%s.%N)
+wait_until() {
+  local t
+  t=$(awk -v s="$start" -v at="$1" -v now="$(date +%s.%N)" 'BEGIN { d = s + at - now; print (d > 0 ? d : 0) }')
+  sleep "$t"
+}
+last=0
+while IFS= read -r action; do
+  [[ -z "$action" ]] && continue
+  at=${action%%:*}; rest=${action#*:}; verb=${rest%%:*}; arg=${rest#*:}
+  wait_until "$at"
+  last=$at
+  kill -0 $game 2>/dev/null || { echo "capture: the game ended early; log in $out/orvo.log" >&2; exit 1; }
+  case "$verb" in
+    shot) scrot -o "$out/$arg.png" && echo "saved $out/$arg.png" ;;
+    key) xdotool key --window "$window" "$arg" ;;
+    down) xdotool keydown --window "$window" "$arg" ;;
+    up) xdotool keyup --window "$window" "$arg" ;;
+  esac
+done < <(printf '%s\n' "${actions[@]}" | sort -t: -k1,1 -g)
+
+wait_until "${quit_at:-$(awk -v l="$last" 'BEGIN { print l + 2 }')}"
+kill -TERM $game 2>/dev/null || true
+status=0
+wait $game || status=$?
+echo "game exited with status $status; log in $out/orvo.log"
+exit $status

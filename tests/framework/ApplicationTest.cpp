@@ -1,0 +1,128 @@
+#include "framework/Application.h"
+#include "framework/rhi/VulkanContext.h"
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <sstream>
+#include <vector>
+
+namespace orvo {
+namespace {
+
+// Records what the loop hands it and ends the run after a few frames.
+class ProbeLayer : public ILayer {
+public:
+  static inline std::vector<uint32_t> frameIndices;
+  static inline std::vector<float> deltas;
+  static inline int imGuiCalls = 0;
+
+  void onEvent(const SDL_Event&) override {}
+  void onUpdate(float deltaSeconds) override { deltas.push_back(deltaSeconds); }
+  void onRender(FrameContext& frame) override {
+    frameIndices.push_back(frame.frameIndex);
+    if (frameIndices.size() == 4) {
+      SDL_Event quit{};
+      quit.type = SDL_EVENT_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  }
+  void onImGui() override { ++imGuiCalls; }
+};
+
+ApplicationSpec testSpec() {
+  ApplicationSpec spec;
+  spec.width = 640;
+  spec.height = 360;
+  spec.title = "ORVO Framework : Example";
+  spec.configureExtensions = [](rhi::Extensions& extensions) {
+    extensions.add("VK_KHR_swapchain", rhi::FeatureRequest::Required)
+        .add("VK_KHR_deferred_host_operations", rhi::FeatureRequest::Required)
+        .add<rhi::VulkanAccelerationStructureExt>(rhi::FeatureRequest::Optional)
+        .add<rhi::VulkanRayQueryExt>(rhi::FeatureRequest::Optional)
+        .add<rhi::VulkanRayTracingPipelineExt>(rhi::FeatureRequest::Optional)
+        .add<rhi::VulkanMeshShaderExt>(rhi::FeatureRequest::Optional);
+  };
+  return spec;
+}
+
+TEST(Application, StartsRendersFramesAndQuits) {
+  std::ostringstream log;
+  auto logger = std::make_shared<spdlog::logger>("capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
+  logger->set_pattern("[%l] %v");
+  spdlog::set_default_logger(logger);
+
+  {
+    Application application(testSpec());
+    EXPECT_EQ(Application::get(), &application);
+    const auto context = application.getContext();
+    EXPECT_EQ(context->getDevice()->getName().rfind("llvmpipe", 0), 0u);
+    EXPECT_EQ(context->getExtensions().enabledNames().size(), 6u) << "lavapipe offers every extension";
+    EXPECT_EQ(context->getSwapchain().getExtent().width, 640u);
+
+    application.pushLayer<ProbeLayer>();
+    application.run();
+
+    // The quit pushed during frame 4 is seen in the next iteration, whose frame still renders.
+    const uint32_t slots = context->getSwapchain().getImageCount();
+    ASSERT_EQ(ProbeLayer::frameIndices.size(), 5u);
+    for (size_t i = 0; i < ProbeLayer::frameIndices.size(); ++i)
+      EXPECT_EQ(ProbeLayer::frameIndices[i], i % slots);
+    EXPECT_EQ(ProbeLayer::imGuiCalls, 5);
+    for (const float delta : ProbeLayer::deltas) {
+      EXPECT_GE(delta, 0.001f);
+      EXPECT_LE(delta, 0.1f);
+    }
+  }
+  EXPECT_EQ(Application::get(), nullptr);
+
+  const std::string text = log.str();
+  EXPECT_NE(text.find("[info] Created Window\n\t- Title: ORVO Framework : Example\n\t- Window Size: [w=640, h=360]\n"
+                      "\t- Framebuffer Size: [w=640, h=360]\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("[info] Using PhysicalDevice: llvmpipe"), std::string::npos) << text;
+  EXPECT_EQ(text.find("[error]"), std::string::npos) << text;
+  EXPECT_EQ(text.find("[critical]"), std::string::npos) << text;
+}
+
+TEST(FrameDelta, IsClampedToOneMillisecondAndOneTenth) {
+  struct Case {
+    uint64_t elapsedNanoseconds;
+    float expected;
+  };
+  const Case cases[] = {{2'000'000'000, 0.1f}, {500'000, 0.001f}, {0, 0.001f}, {16'000'000, 0.016f}};
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(clampedDeltaSeconds(1000, 1000 + c.elapsedNanoseconds), c.expected);
+}
+
+using ApplicationDeathTest = ::testing::Test;
+
+void logToStderr() { spdlog::set_default_logger(spdlog::stderr_color_mt("stderr")); }
+
+TEST_F(ApplicationDeathTest, SecondLayerOfTheSameTypeIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        logToStderr();
+        Application application(testSpec());
+        application.pushLayer<ProbeLayer>();
+        application.pushLayer<ProbeLayer>();
+      },
+      "The Application already has an instance of the Layer being registered");
+}
+
+TEST_F(ApplicationDeathTest, ContextWithoutWindowIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        logToStderr();
+        rhi::VulkanContext context(rhi::VulkanContextInfo{});
+      },
+      "No window was specified to the Vulkan context.");
+}
+
+} // namespace
+} // namespace orvo

@@ -1,0 +1,104 @@
+#include "framework/VideoSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace orvo {
+namespace {
+
+class VideoSettingsFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    directory = std::filesystem::temp_directory_path() /
+                ("orvo-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    path = directory / "config.ini";
+  }
+  void TearDown() override { std::filesystem::remove_all(directory); }
+
+  void write(const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
+  std::string read() const {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  std::filesystem::path directory;
+  std::filesystem::path path;
+};
+
+TEST_F(VideoSettingsFile, MissingFileIsCreatedWithTheDefaults) {
+  VideoSettings settings;
+  settings.load(path);
+  EXPECT_EQ(settings.width, 1920);
+  EXPECT_EQ(settings.height, 1080);
+  EXPECT_FALSE(settings.fullscreen);
+  EXPECT_EQ(read(), "width=1920\nheight=1080\nfullscreen=0\n");
+}
+
+TEST_F(VideoSettingsFile, ReadsEachLineAsWritten) {
+  struct Case {
+    const char* text;
+    int32_t width, height;
+    bool fullscreen;
+  };
+  const Case cases[] = {
+      {"width=1280\nheight=720\nfullscreen=1\n", 1280, 720, true},
+      {"fullscreen=1\r\nheight=720\r\nwidth=1280\r\n", 1280, 720, true},  // any order, CRLF endings
+      {"fullscreen=yes\n", 1920, 1080, false},
+      {"fullscreen=01\n", 1920, 1080, false},
+      {"fullscreen= 1\n", 1920, 1080, false},
+      {"fullscreen=1 \n", 1920, 1080, false},
+      {"fullscreen=0\n", 1920, 1080, false},
+      {"width = 1280\n", 1920, 1080, false},   // blanks around "=" make another key
+      {"Width=1280\n", 1920, 1080, false},     // keys are case-sensitive
+      {"width=1280 \n", 1280, 1080, false},    // trailing blank ends the number
+      {"width=1280px\n", 1280, 1080, false},   // so does any other character
+      {"width= 1280\n", 1280, 1080, false},    // leading blanks are skipped
+      {"width=+1280\n", 1280, 1080, false},
+      {"width=1024\nwidth=800\n", 800, 1080, false},  // the last one wins
+      {"width=\nheight\n#width=5\n;height=5\n\n", 1920, 1080, false},
+      {"width=abc\nheight=99999999999\n", 1920, 1080, false},  // no digits / beyond 32 bits
+      {"width=-5\nheight=0\n", 1920, 1080, false},             // not positive
+      {"height=720=1\n", 1920, 720, false},                    // split at the first "="
+  };
+  for (const auto& c : cases) {
+    write(c.text);
+    VideoSettings settings;
+    settings.load(path);
+    EXPECT_EQ(settings.width, c.width) << c.text;
+    EXPECT_EQ(settings.height, c.height) << c.text;
+    EXPECT_EQ(settings.fullscreen, c.fullscreen) << c.text;
+  }
+}
+
+TEST_F(VideoSettingsFile, SaveWritesExactlyThreeLinesAndRoundTrips) {
+  write("width=1\nheight=2\nfullscreen=0\nextra=stuff\n");
+  const VideoSettings saved{.width = 2560, .height = 1440, .fullscreen = true};
+  saved.save(path);
+  EXPECT_EQ(read(), "width=2560\nheight=1440\nfullscreen=1\n");
+
+  VideoSettings loaded;
+  loaded.load(path);
+  EXPECT_EQ(loaded.width, 2560);
+  EXPECT_EQ(loaded.height, 1440);
+  EXPECT_TRUE(loaded.fullscreen);
+  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+}
+
+TEST_F(VideoSettingsFile, UnwritableFolderLeavesNothingBehind) {
+  const auto missingFolder = directory / "no-such-folder" / "config.ini";
+  VideoSettings settings;
+  settings.load(missingFolder);
+  EXPECT_EQ(settings.width, 1920);
+  EXPECT_FALSE(std::filesystem::exists(missingFolder));
+}
+
+} // namespace
+} // namespace orvo
