@@ -91,6 +91,11 @@ mount --rbind /sys "$root/sys"
 mkdir -p "$root$checkout" "$root/var/cache/ccache"
 mount --bind "$checkout" "$root$checkout"
 mount --bind "$ccache" "$root/var/cache/ccache"
+# A display of the host's own is reachable through its socket folder.
+if [ -d /tmp/.X11-unix ]; then
+  mkdir -p "$root/tmp/.X11-unix"
+  mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+fi
 exec chroot "$root" /usr/bin/env -i \
   HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
   TERM="${TERM:-dumb}" CI="${CI:-}" CCACHE_DIR=/var/cache/ccache \
