@@ -99,6 +99,7 @@ fi
 exec chroot "$root" /usr/bin/env -i \
   HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
   TERM="${TERM:-dumb}" CI="${CI:-}" CCACHE_DIR=/var/cache/ccache \
+  CCACHE_BASEDIR="$checkout" CCACHE_NOHASHDIR=1 \
   ${DISPLAY:+DISPLAY=$DISPLAY} ${BUILD_DIR:+BUILD_DIR=$BUILD_DIR} ${BUILD_TYPE:+BUILD_TYPE=$BUILD_TYPE} \
   ${CMAKE_ARGS:+CMAKE_ARGS="$CMAKE_ARGS"} \
   /bin/bash -c 'cd "$0" && exec "$@"' "$dir" "$@"
