@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Vertex.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvo {
+
+namespace rhi {
+class Buffer;
+class VulkanContext;
+} // namespace rhi
+
+// Byte sizes of a mesh's GPU buffers and of the staging buffer that fills both.
+struct GeometryBufferSizes {
+  uint64_t vertexBytes = 0;
+  uint64_t indexBytes = 0;
+  uint64_t stagingBytes = 0;
+};
+GeometryBufferSizes geometryBufferSizes(size_t vertexCount, size_t indexCount);
+
+// A mesh: CPU-side vertices and 32-bit indices, and after init the GPU buffers drawn from. The CPU
+// arrays stay after init (the physics meshes are built from them).
+class Geometry {
+public:
+  explicit Geometry(std::string name);
+  virtual ~Geometry();
+  Geometry(const Geometry&) = delete;
+  Geometry& operator=(const Geometry&) = delete;
+
+  // Creates the device-local vertex and index buffers and fills them through one staging buffer;
+  // returns once the copy has run on the GPU.
+  void init(const rhi::VulkanContext* context);
+
+  const std::vector<Vertex>& getVertices() const { return vertices; }
+  const std::vector<uint32_t>& getIndices() const { return indices; }
+  const std::shared_ptr<rhi::Buffer>& getVertexBuffer() const { return vertexBuffer; }
+  const std::shared_ptr<rhi::Buffer>& getIndexBuffer() const { return indexBuffer; }
+  const std::string& getName() const { return name; }
+
+protected:
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  std::shared_ptr<rhi::Buffer> vertexBuffer;
+  std::shared_ptr<rhi::Buffer> indexBuffer;
+  std::string name;
+};
+
+} // namespace orvo

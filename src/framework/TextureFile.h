@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace orvo {
+
+// A decoded image file: tightly packed 8-bit samples, rows top to bottom. The record owns the
+// pixels and releases them with the image library's own free function.
+struct TextureFile {
+  struct Release {
+    void operator()(uint8_t* pixels) const;
+  };
+  std::unique_ptr<uint8_t, Release> pixels;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t channels = 0; // the requested count when one was requested, else the file's own
+  std::string name;     // the file name without directory and extension
+};
+
+// Reads a PNG or JPEG file at 8 bits per channel; `desiredChannels` 0 keeps the file's own count.
+// A missing or undecodable file is fatal.
+TextureFile loadTextureFile(const std::filesystem::path& path, int desiredChannels);
+
+} // namespace orvo
