@@ -1,0 +1,116 @@
+#include "DebugCamera.h"
+
+#include "Projection.h"
+
+#include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_mouse.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvo {
+
+namespace {
+
+constexpr float kUnitsPerSecond = 100.0f;
+constexpr float kBoostFactor = 3.0f;
+constexpr float kDegreesPerPixel = 0.1f;
+// Just short of straight up or down, where the look-at's up vector would become parallel to front.
+constexpr float kPitchLimit = 89.0f;
+
+bool held(std::span<const bool> keys, SDL_Scancode code) {
+  const auto index = static_cast<size_t>(code);
+  return index < keys.size() && keys[index];
+}
+
+} // namespace
+
+DebugCamera::DebugCamera(float initialAspect, const glm::vec3& initialPosition, float yawDegrees, float pitchDegrees)
+    : position(initialPosition), aspect(initialAspect), yaw(yawDegrees), pitch(pitchDegrees) {
+  updateVectors();
+}
+
+glm::mat4 DebugCamera::viewMatrix() const {
+  return glm::lookAt(position, position + front, up);
+}
+
+glm::mat4 DebugCamera::projectionMatrix() const {
+  return perspectiveProjection(kFovYDegrees * kDegreesToRadians, aspect, kNearPlane, kFarPlane);
+}
+
+CameraUniform DebugCamera::computeUniform(float newAspect) {
+  aspect = newAspect;
+  const glm::mat4 view = viewMatrix();
+  const glm::mat4 projection = projectionMatrix();
+  return CameraUniform{.view = view,
+                       .projection = projection,
+                       .inverseView = glm::inverse(view),
+                       .inverseProjection = glm::inverse(projection),
+                       .position = glm::vec4(position, 1.0f),
+                       .nearPlane = kNearPlane,
+                       .farPlane = kFarPlane};
+}
+
+void DebugCamera::onEvent(const SDL_Event& event) {
+  switch (event.type) {
+  case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    if (event.button.button == SDL_BUTTON_LEFT)
+      looking = true;
+    break;
+  case SDL_EVENT_MOUSE_BUTTON_UP:
+    if (event.button.button == SDL_BUTTON_LEFT)
+      looking = false;
+    break;
+  case SDL_EVENT_MOUSE_MOTION:
+    if (looking) {
+      yaw += event.motion.xrel * kDegreesPerPixel;
+      pitch = std::clamp(pitch - event.motion.yrel * kDegreesPerPixel, -kPitchLimit, kPitchLimit);
+      updateVectors();
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+void DebugCamera::onUpdate(float deltaSeconds) {
+  int count = 0;
+  const bool* state = SDL_GetKeyboardState(&count);
+  if (state == nullptr)
+    return;
+  move(std::span(state, static_cast<size_t>(count)), deltaSeconds);
+}
+
+void DebugCamera::move(std::span<const bool> keys, float deltaSeconds) {
+  float speed = deltaSeconds * kUnitsPerSecond;
+  if (held(keys, SDL_SCANCODE_LSHIFT))
+    speed *= kBoostFactor;
+  if (held(keys, SDL_SCANCODE_I))
+    position += front * speed;
+  if (held(keys, SDL_SCANCODE_K))
+    position -= front * speed;
+  if (held(keys, SDL_SCANCODE_J))
+    position -= right * speed;
+  if (held(keys, SDL_SCANCODE_L))
+    position += right * speed;
+  if (held(keys, SDL_SCANCODE_O) || held(keys, SDL_SCANCODE_SPACE))
+    position.y += speed;
+  if (held(keys, SDL_SCANCODE_U) || held(keys, SDL_SCANCODE_LCTRL))
+    position.y -= speed;
+}
+
+Frustum DebugCamera::frustumPlanes() {
+  return Frustum::fromMatrix(projectionMatrix() * viewMatrix());
+}
+
+void DebugCamera::updateVectors() {
+  const float yawRadians = yaw * kDegreesToRadians;
+  const float pitchRadians = pitch * kDegreesToRadians;
+  front = glm::normalize(glm::vec3(std::cos(yawRadians) * std::cos(pitchRadians), std::sin(pitchRadians),
+                                   std::sin(yawRadians) * std::cos(pitchRadians)));
+  right = glm::normalize(glm::cross(front, glm::vec3(0.0f, 1.0f, 0.0f)));
+  up = glm::normalize(glm::cross(right, front));
+}
+
+} // namespace orvo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ICamera.h"
+
+#include <span>
+
+namespace orvo {
+
+// A free-flying camera: the mouse turns it while the left button is held, I/J/K/L move it along
+// its own axes, O/Space and U/Left Ctrl move it along world up, Left Shift triples the speed.
+class DebugCamera : public ICamera {
+public:
+  explicit DebugCamera(float aspect, const glm::vec3& position = {0.0f, 150.0f, 0.0f}, float yawDegrees = -90.0f,
+                       float pitchDegrees = 0.0f);
+
+  CameraUniform computeUniform(float aspect) override;
+  void onEvent(const SDL_Event& event) override;
+  void onUpdate(float deltaSeconds) override;
+  void setPosition(const glm::vec3& newPosition) override { position = newPosition; }
+  Frustum frustumPlanes() override;
+
+  // One frame of keyboard movement from a key state indexed by SDL scancode (as SDL_GetKeyboardState
+  // gives it); onUpdate calls this with the live state.
+  void move(std::span<const bool> keys, float deltaSeconds);
+
+  const glm::vec3& getPosition() const { return position; }
+  const glm::vec3& getFront() const { return front; }
+  const glm::vec3& getRight() const { return right; }
+  const glm::vec3& getUp() const { return up; }
+  float getYaw() const { return yaw; }
+  float getPitch() const { return pitch; }
+  bool isLooking() const { return looking; }
+
+  static constexpr float kFovYDegrees = 45.0f;
+  static constexpr float kNearPlane = 0.1f;
+  static constexpr float kFarPlane = 3000.0f;
+
+private:
+  glm::mat4 viewMatrix() const;
+  glm::mat4 projectionMatrix() const;
+  void updateVectors();
+
+  glm::vec3 position;
+  float aspect;
+  glm::vec3 front{0.0f, 0.0f, -1.0f};
+  glm::vec3 right{1.0f, 0.0f, 0.0f};
+  glm::vec3 up{0.0f, 1.0f, 0.0f};
+  float yaw;
+  float pitch;
+  bool looking = false;
+};
+
+} // namespace orvo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstddef>
+
+namespace orvo {
+
+// The sun's block at binding 1 of the scene set: four shadow cascades around the camera plus one
+// fixed matrix covering the whole world. The shaders declare the same layout.
+struct DirectionalLight {
+  glm::vec4 color{0.85f, 0.85f, 0.85f, 0.0f};
+  // Unit vector the light travels along, w = 0.
+  glm::vec4 direction{0.0f, -1.0f, 0.0f, 0.0f};
+  std::array<glm::mat4, 4> cascadeViewProjections{glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
+  // Far distance of each cascade's slice of the view.
+  glm::vec4 cascadeSplits{25.0f, 100.0f, 300.0f, 2000.0f};
+  glm::mat4 wholeWorldViewProjection{1.0f};
+};
+
+static_assert(sizeof(DirectionalLight) == 368);
+static_assert(offsetof(DirectionalLight, color) == 0);
+static_assert(offsetof(DirectionalLight, direction) == 16);
+static_assert(offsetof(DirectionalLight, cascadeViewProjections) == 32);
+static_assert(offsetof(DirectionalLight, cascadeSplits) == 288);
+static_assert(offsetof(DirectionalLight, wholeWorldViewProjection) == 304);
+
+} // namespace orvo

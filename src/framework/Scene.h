@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CameraUniform.h"
+#include "DirectionalLight.h"
+#include "GameObject.h"
+#include "ICamera.h"
+#include "PointLight.h"
+#include "rhi/Buffer.h"
+#include "rhi/Descriptor.h"
+#include "rhi/FrameContext.h"
+#include "rhi/Image.h"
+#include "rhi/VulkanContext.h"
+
+#include <SDL3/SDL_events.h>
+
+#include <memory>
+#include <vector>
+
+namespace orvo {
+
+// The world every pipeline binds as set 0: a camera block per frame slot, the sun with its shadow
+// cascades and a point light. Owns the active camera and the game objects and forwards events and
+// time to them; the layers do the drawing.
+class Scene {
+public:
+  explicit Scene(std::shared_ptr<rhi::VulkanContext> context);
+  virtual ~Scene() = default;
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  virtual void onEvent(const SDL_Event& event);
+  // Updates the objects and the camera, then uploads the camera block of this frame slot and the
+  // sun's matrices around the camera's view.
+  virtual void onUpdate(float deltaSeconds, FrameContext& frame);
+
+  // Binds the shadow map at binding 3 of every set.
+  void setShadowMap(const rhi::Image& image, VkSampler sampler);
+
+  ICamera* getCamera() const { return camera.get(); }
+  // Makes `newCamera` the active camera and hands back the previous one (which may be empty).
+  std::unique_ptr<ICamera> setCamera(std::unique_ptr<ICamera> newCamera);
+
+  // Appends an object; the scene owns it from now on. Returns it for the caller's bookkeeping.
+  template <class T> T* addObject(std::unique_ptr<T> object) {
+    T* raw = object.get();
+    objects.push_back(std::move(object));
+    return raw;
+  }
+  const std::vector<std::unique_ptr<GameObject>>& getObjects() const { return objects; }
+
+  const std::shared_ptr<rhi::Descriptor>& getDescriptor() const { return descriptor; }
+  const std::shared_ptr<rhi::Buffer>& getCameraBuffer(uint32_t frameIndex) const {
+    return cameraBuffers.at(frameIndex);
+  }
+  uint32_t getCameraBufferCount() const { return static_cast<uint32_t>(cameraBuffers.size()); }
+  const std::shared_ptr<rhi::Buffer>& getDirectionalLightBuffer() const { return directionalLight; }
+  const std::shared_ptr<rhi::Buffer>& getPointLightBuffer() const { return pointLight; }
+
+  // The sun's block for a camera with view matrix `view` and a viewport of the given aspect.
+  static DirectionalLight sunFor(const glm::mat4& view, float aspect);
+
+private:
+  // Declared so that destruction runs: camera buffers, descriptor, lights, objects, camera, context.
+  std::shared_ptr<rhi::VulkanContext> context;
+  std::unique_ptr<ICamera> camera;
+  std::vector<std::unique_ptr<GameObject>> objects;
+  std::shared_ptr<rhi::Buffer> pointLight;
+  std::shared_ptr<rhi::Buffer> directionalLight;
+  std::shared_ptr<rhi::Descriptor> descriptor;
+  std::vector<std::shared_ptr<rhi::Buffer>> cameraBuffers;
+};
+
+} // namespace orvo
