@@ -1,0 +1,254 @@
+#include "CarObject.h"
+
+#include "CockpitObject.h"
+#include "SteeringWheelObject.h"
+#include "WheelObject.h"
+#include "framework/FatalError.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvo {
+
+namespace {
+
+constexpr float kAxisScale = 32767.0f;
+constexpr float kKeySteerRate = 2.0f;    // per second while A or D is held
+constexpr float kSteerReturnRate = 4.0f; // per second once released
+constexpr float kSteerSnap = 0.1f;
+// Neutral revs move by a fixed amount per step: up with the pedal down, down with it released.
+constexpr float kNeutralRevStep = 200.0f;
+constexpr float kEngineBraking = 25.0f;
+constexpr float kRpmPerWheelSpeed = 480.0f / 6.2831855f;
+constexpr float kRollingLoss = 2.0f;
+constexpr float kBrakeLoss = 15.0f;
+constexpr float kSteeringLoss = 8.0f;
+constexpr float kYawScale = 0.1f;
+
+} // namespace
+
+CarObject::CarObject(const GameObjectCreateInfo& info, const std::array<WheelObject*, 4>& carWheels,
+                     std::unique_ptr<Engine> carEngine, std::unique_ptr<Gearbox> carGearbox,
+                     SteeringWheelObject* carSteeringWheel, CockpitObject* carCockpit)
+    : GameObject(info), wheels(carWheels), engine(std::move(carEngine)), gearbox(std::move(carGearbox)),
+      steeringWheel(carSteeringWheel), cockpit(carCockpit) {
+  if (std::ranges::contains(wheels, nullptr) || !engine || !gearbox || !steeringWheel || !cockpit)
+    fatalError("CarObject needs four wheels, an engine, a gearbox, a steering wheel and a cockpit");
+}
+
+GameObjectCreateInfo CarObject::createInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> mesh) {
+  GameObjectCreateInfo info;
+  info.pipeline = std::move(pipeline);
+  info.mesh = std::move(mesh);
+  info.name = kName;
+  info.kind = kKind;
+  return info;
+}
+
+void CarObject::onEvent(const SDL_Event& event) {
+  switch (event.type) {
+  case SDL_EVENT_KEY_DOWN:
+  case SDL_EVENT_KEY_UP:
+    onKey(event.key);
+    break;
+  case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    if (event.gbutton.button == SDL_GAMEPAD_BUTTON_SOUTH)
+      shiftUp();
+    else if (event.gbutton.button == SDL_GAMEPAD_BUTTON_EAST)
+      shiftDown();
+    keyboardDriving = false;
+    break;
+  case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+    onGamepadAxis(event.gaxis);
+    break;
+  default:
+    break;
+  }
+}
+
+void CarObject::onKey(const SDL_KeyboardEvent& key) {
+  const bool down = key.type == SDL_EVENT_KEY_DOWN;
+  if (down)
+    keyboardDriving = true;
+  switch (key.scancode) {
+  case SDL_SCANCODE_W:
+    keyThrottle = down;
+    break;
+  case SDL_SCANCODE_S:
+    keyBrake = down;
+    break;
+  case SDL_SCANCODE_D:
+    keySteerRight = down;
+    break;
+  case SDL_SCANCODE_A:
+    keySteerLeft = down;
+    break;
+  case SDL_SCANCODE_UP:
+    if (down && !key.repeat)
+      shiftUp();
+    break;
+  case SDL_SCANCODE_DOWN:
+    if (down && !key.repeat)
+      shiftDown();
+    break;
+  default:
+    break;
+  }
+}
+
+void CarObject::onGamepadAxis(const SDL_GamepadAxisEvent& motion) {
+  const float value = static_cast<float>(motion.value) / kAxisScale;
+  switch (motion.axis) {
+  case SDL_GAMEPAD_AXIS_LEFTX:
+    // Stick to the left is positive steering. The most negative raw value would overshoot full
+    // lock by a hair, hence the clamp.
+    steering = std::clamp(-value, -1.0f, 1.0f);
+    if (steering > kDeadZone) {
+      keySteerLeft = true;
+      keySteerRight = false;
+      keyboardDriving = false;
+    } else if (steering < -kDeadZone) {
+      keySteerRight = true;
+      keySteerLeft = false;
+      keyboardDriving = false;
+    } else {
+      keySteerLeft = false;
+      keySteerRight = false;
+      steering = 0.0f;
+    }
+    break;
+  case SDL_GAMEPAD_AXIS_RIGHT_TRIGGER:
+  case SDL_GAMEPAD_AXIS_LEFT_TRIGGER: {
+    const bool isThrottle = motion.axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER;
+    float& pedal = isThrottle ? throttle : brake;
+    bool& held = isThrottle ? keyThrottle : keyBrake;
+    pedal = std::clamp(value, 0.0f, 1.0f);
+    if (pedal < kDeadZone) {
+      pedal = 0.0f;
+      held = false;
+    } else {
+      held = true;
+      keyboardDriving = false;
+    }
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+void CarObject::shiftUp() {
+  if (gearbox->gear < Gearbox::kTopGear)
+    ++gearbox->gear;
+  if (steeringWheel->getGearDisplay() != Gearbox::kTopGear)
+    steeringWheel->setGearDisplay(steeringWheel->getGearDisplay() + 1);
+}
+
+void CarObject::shiftDown() {
+  if (gearbox->gear > Gearbox::kNeutral)
+    --gearbox->gear;
+  if (steeringWheel->getGearDisplay() != Gearbox::kNeutral)
+    steeringWheel->setGearDisplay(steeringWheel->getGearDisplay() - 1);
+}
+
+void CarObject::applyKeyboardInputs(float deltaSeconds) {
+  if (keySteerLeft)
+    steering = std::min(steering + kKeySteerRate * deltaSeconds, 1.0f);
+  if (keySteerRight)
+    steering = std::max(steering - kKeySteerRate * deltaSeconds, -1.0f);
+  if (!keySteerLeft && !keySteerRight) {
+    if (steering < 0.0f)
+      steering += kSteerReturnRate * deltaSeconds;
+    if (steering > 0.0f)
+      steering -= kSteerReturnRate * deltaSeconds;
+    if (steering > -kSteerSnap && steering < kSteerSnap)
+      steering = 0.0f;
+  }
+  throttle = keyThrottle ? 1.0f : 0.0f;
+  brake = keyBrake ? 1.0f : 0.0f;
+}
+
+float CarObject::driveValue() const {
+  float drive = (1.0f - engine->rpm / engine->limiterRpm) * throttle * engine->torque;
+  if (throttle == 0.0f && engine->rpm > engine->idleRpm)
+    drive -= kEngineBraking;
+  if (engine->failed || gearbox->gear == Gearbox::kNeutral)
+    drive = 0.0f;
+  return drive * gearbox->ratio() * gearbox->finalDrive * 0.5f;
+}
+
+void CarObject::updateEngineSpeed(float rearWheelSpeed) {
+  float& rpm = engine->rpm;
+  if (gearbox->gear == Gearbox::kNeutral)
+    rpm = rpm + kNeutralRevStep * (2.0f * throttle - 1.0f);
+  else
+    rpm = rearWheelSpeed * kRpmPerWheelSpeed * gearbox->ratio() * gearbox->finalDrive;
+
+  if (rpm < engine->idleRpm)
+    rpm = engine->idleRpm;
+  else if (rpm > engine->limiterRpm && rpm < engine->failureRpm)
+    rpm = engine->limiterRpm;
+  else if (rpm > engine->failureRpm)
+    engine->failed = true;
+  if (engine->failed)
+    rpm = 0.0f;
+}
+
+void CarObject::onUpdate(float deltaSeconds, FrameContext& /*frame*/) {
+  const float dt = deltaSeconds;
+  if (keyboardDriving)
+    applyKeyboardInputs(dt);
+
+  const float drive = driveValue();
+  WheelObject& rearLeft = *wheels[kRearLeft];
+  WheelObject& rearRight = *wheels[kRearRight];
+  // Taken before this step's integration: the car moves with the speed the wheels had.
+  const float rearWheelSpeed = (rearLeft.getAngularSpeed() + rearRight.getAngularSpeed()) / 2.0f;
+  updateEngineSpeed(rearWheelSpeed);
+
+  axis = rotation * localAxis;
+
+  const float wheelAcceleration = drive - kRollingLoss - kBrakeLoss * brake - kSteeringLoss * std::abs(steering);
+  for (WheelObject* wheel : wheels) {
+    if (!wheel->isSteerable())
+      wheel->setAngularSpeed(std::max(wheel->getAngularSpeed() + wheelAcceleration * dt, 0.0f));
+  }
+
+  travel = -(rearLeft.getRadius() * rearWheelSpeed * dt);
+  position += axis * travel;
+  speedKmh = -travel / dt / 1000.0f * 3600.0f;
+
+  float steerFactor = 1.0f - std::min(1.0f, std::max(0.0f, speedKmh / maxSpeedKmh));
+  if (speedKmh == 0.0f)
+    steerFactor = 0.0f;
+
+  const float maxSteerAngle = wheels[kFrontLeft]->getMaxSteerAngle();
+  float steerDegrees = steering * maxSteerAngle;
+  if (steerFactor > 0.0f)
+    steerDegrees *= steerFactor;
+
+  const float yaw = steering * maxSteerAngle * steerFactor * kYawScale * dt;
+  const glm::quat turn(std::cos(yaw / 2.0f), 0.0f, std::sin(yaw / 2.0f), 0.0f);
+  // Renormalised so thousands of small turns cannot let the rotation drift off unit length.
+  rotation = glm::normalize(turn * rotation);
+
+  for (WheelObject* wheel : wheels)
+    wheel->updatePose(travel, position, rotation, steerDegrees);
+  steeringWheel->updatePose(position, rotation, steering);
+  cockpit->updatePose(position, rotation);
+}
+
+void CarObject::setPosition(const glm::vec3& newPosition) {
+  position = newPosition;
+  for (WheelObject* wheel : wheels)
+    wheel->setPosition(newPosition);
+}
+
+void CarObject::resetToSpawn() {
+  position = glm::vec3(0.0f);
+  rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  for (WheelObject* wheel : wheels)
+    wheel->resetPose();
+}
+
+} // namespace orvo

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Engine.h"
+#include "Gearbox.h"
+#include "framework/GameObject.h"
+
+#include <SDL3/SDL_events.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace orvo {
+
+class CockpitObject;
+class SteeringWheelObject;
+class WheelObject;
+
+// The player's car: an arcade model of the game's own turns throttle, brake and steering into
+// engine speed, drive-wheel speed, a distance along the car's axis and a yaw, and poses the wheels,
+// the steering wheel and the cockpit. The physics world only reports the car's contacts.
+class CarObject : public GameObject {
+public:
+  static constexpr uint32_t kKind = 2;
+  static constexpr const char* kName = "Car";
+  // Order of `wheels`; the rear pair is driven, the front pair steers.
+  enum WheelIndex : std::size_t { kFrontLeft = 0, kFrontRight = 1, kRearLeft = 2, kRearRight = 3 };
+  // Stick and trigger travel below this counts as released.
+  static constexpr float kDeadZone = 0.05f;
+
+  // The wheels come front-left, front-right, rear-left, rear-right. The scene owns the wheels, the
+  // steering wheel and the cockpit; the car keeps its engine and gearbox for its whole life.
+  CarObject(const GameObjectCreateInfo& info, const std::array<WheelObject*, 4>& carWheels,
+            std::unique_ptr<Engine> carEngine, std::unique_ptr<Gearbox> carGearbox,
+            SteeringWheelObject* carSteeringWheel, CockpitObject* carCockpit);
+
+  static GameObjectCreateInfo createInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> mesh);
+
+  // Samples the driver's keyboard and gamepad inputs.
+  void onEvent(const SDL_Event& event) override;
+  // One step of the driving model; the frame is not used.
+  void onUpdate(float deltaSeconds, FrameContext& frame) override;
+  glm::quat getRotation() const override { return rotation; }
+  // Moves the wheels to the same point too, until the next update poses them again.
+  void setPosition(const glm::vec3& newPosition) override;
+
+  void shiftUp();
+  void shiftDown();
+  // Back on the grid at the origin facing -Z; speeds, gear, inputs and the engine stay as they are.
+  void resetToSpawn();
+
+  Engine& getEngine() { return *engine; }
+  const Engine& getEngine() const { return *engine; }
+  Gearbox& getGearbox() { return *gearbox; }
+  const Gearbox& getGearbox() const { return *gearbox; }
+  const std::array<WheelObject*, 4>& getWheels() const { return wheels; }
+  SteeringWheelObject* getSteeringWheel() const { return steeringWheel; }
+  CockpitObject* getCockpit() const { return cockpit; }
+
+  float getSpeedKmh() const { return speedKmh; }
+  float getMaxSpeedKmh() const { return maxSpeedKmh; }
+  float getTravel() const { return travel; }
+  const glm::vec3& getLocalAxis() const { return localAxis; }
+  const glm::vec3& getAxis() const { return axis; }
+  float getThrottle() const { return throttle; }
+  float getBrake() const { return brake; }
+  float getSteering() const { return steering; }
+  bool isKeyThrottle() const { return keyThrottle; }
+  bool isKeyBrake() const { return keyBrake; }
+  bool isKeySteerRight() const { return keySteerRight; }
+  bool isKeySteerLeft() const { return keySteerLeft; }
+  bool isKeyboardDriving() const { return keyboardDriving; }
+
+private:
+  void onKey(const SDL_KeyboardEvent& key);
+  void onGamepadAxis(const SDL_GamepadAxisEvent& motion);
+  void applyKeyboardInputs(float deltaSeconds);
+  float driveValue() const;
+  void updateEngineSpeed(float rearWheelSpeed);
+
+  std::array<WheelObject*, 4> wheels;
+  float speedKmh = 0.0f;
+  // Above this steering no longer turns the car.
+  float maxSpeedKmh = 250.0f;
+  // Signed distance along `axis` in the last step; never positive, as there is no reverse.
+  float travel = 0.0f;
+  glm::vec3 localAxis{0.0f, 0.0f, 1.0f};
+  // localAxis in world space; it points to the car's rear.
+  glm::vec3 axis{0.0f, 0.0f, 1.0f};
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Gearbox> gearbox;
+  SteeringWheelObject* steeringWheel;
+  CockpitObject* cockpit;
+  float throttle = 0.0f;
+  float brake = 0.0f;
+  // -1 full right to 1 full left.
+  float steering = 0.0f;
+  bool keyThrottle = false;
+  bool keyBrake = false;
+  bool keySteerRight = false;
+  bool keySteerLeft = false;
+  // True: the held keys drive; false: the last gamepad values stand.
+  bool keyboardDriving = false;
+};
+
+} // namespace orvo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "framework/GameObject.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace orvo {
+
+// The cockpit interior; authored in the car's model space, so it simply takes the car's pose.
+class CockpitObject : public GameObject {
+public:
+  static constexpr uint32_t kKind = 17;
+  static constexpr const char* kName = "Cockpit";
+
+  explicit CockpitObject(const GameObjectCreateInfo& info);
+
+  static GameObjectCreateInfo createInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> mesh);
+
+  void updatePose(const glm::vec3& carPosition, const glm::quat& carRotation);
+
+  const glm::vec3& getCarPosition() const { return carPosition; }
+  const glm::quat& getCarRotation() const { return carRotation; }
+
+private:
+  glm::vec3 carPosition{0.0f};
+  glm::quat carRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+} // namespace orvo

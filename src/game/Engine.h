@@ -1,0 +1,23 @@
+#pragma once
+
+namespace orvo {
+
+// The car's engine: its speed, the rev limiter and the latched failure of an over-rev.
+class Engine {
+public:
+  Engine();
+
+  // Back to a running engine at idle speed; only the driver's manual reset does this.
+  void repair();
+
+  float idleRpm = 2000.0f;
+  float rpm = 2000.0f;
+  float limiterRpm = 9000.0f;
+  // An engine speed above this destroys the engine until the next manual reset.
+  float failureRpm = 12000.0f;
+  bool failed = false;
+  // Drive factor from the torque curve at idle speed, fixed once the engine is built.
+  float torque = 0.0f;
+};
+
+} // namespace orvo

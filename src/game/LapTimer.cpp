@@ -1,0 +1,126 @@
+#include "LapTimer.h"
+
+#include "framework/AtomicFile.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace orvo {
+
+LapTimer::LapTimer(std::shared_ptr<spdlog::logger> gameLog, std::filesystem::path recordFile)
+    : logger(std::move(gameLog)), highscorePath(std::move(recordFile)) {}
+
+void LapTimer::update(bool onTrack, bool insideFinishLine, const glm::quat& carRotation, float deltaSeconds) {
+  if (lapTimerRunning)
+    lapTime += deltaSeconds;
+
+  offTrack = !onTrack;
+  if (!onTrack) {
+    offTrackTime += deltaSeconds;
+    if (offTrackTime >= kTrackLimitsAllowance && lapValid) {
+      lapValid = false;
+      lapTimerRunning = false;
+      lapTime = 0.0f;
+      invalidBannerTime = kInvalidBannerSeconds;
+      offTrackTime = 0.0f;
+      logger->warn("Lap invalidated due to track limits.");
+    }
+  }
+
+  if (finishBannerTime > 0.0f)
+    finishBannerTime -= deltaSeconds;
+  if (invalidBannerTime > 0.0f)
+    invalidBannerTime -= deltaSeconds;
+
+  if (insideFinishLine && !wasOnFinishLine) {
+    const glm::vec3 nose = carRotation * glm::vec3(0.0f, 0.0f, -1.0f);
+    if (-nose.z > kRightWayCosine) {
+      finishBannerTime = kFinishBannerSeconds;
+      if (lapValid && lapTimerRunning) {
+        lastLapTime = lapTime;
+        if (lapTime < bestLapTime) {
+          bestLapTime = lapTime;
+          saveHighscore();
+        }
+      }
+      startLap();
+    } else {
+      logger->warn("Wrong Way!");
+    }
+  }
+  wasOnFinishLine = insideFinishLine;
+}
+
+void LapTimer::startLap() {
+  lapValid = true;
+  offTrackTime = 0.0f;
+  lapTimerRunning = true;
+  lapTime = 0.0f;
+  logger->info("Timer started.");
+}
+
+void LapTimer::toggleTimer() {
+  if (!lapTimerRunning) {
+    lapTimerRunning = true;
+    lapTime = 0.0f;
+    logger->info("Timer started.");
+    return;
+  }
+  lapTimerRunning = false;
+  logger->info("Timer stopped at {:.2f}s", lapTime);
+  if (lapTime < bestLapTime) {
+    bestLapTime = lapTime;
+    saveHighscore();
+    logger->info("New all-time record!");
+  }
+}
+
+void LapTimer::resetLap() {
+  lapTimerRunning = false;
+  lapTime = 0.0f;
+  lapValid = true;
+  offTrackTime = 0.0f;
+}
+
+void LapTimer::resetBestLap() {
+  bestLapTime = kNoRecord;
+  // Throws on any failure other than the file being absent already.
+  std::filesystem::remove(highscorePath);
+}
+
+void LapTimer::loadHighscore() {
+  // Throws when existence cannot be determined; absence is the normal first run.
+  if (!std::filesystem::exists(highscorePath))
+    return;
+  std::ifstream file(highscorePath);
+  float value = 0.0f;
+  file >> value;
+  if (!file) {
+    // Extraction reports a number too large for a float as the largest float; anything else that
+    // fails is not a number at all and, like an empty file, means no record.
+    if (std::abs(value) == FLT_MAX)
+      logger->warn("Ignoring the highscore in {}: the number is out of range.", highscorePath.string());
+    return;
+  }
+  if (!std::isfinite(value) || value <= 0.0f || value > kLongestPlausibleLap) {
+    logger->warn("Ignoring the highscore in {}: {} is not a plausible lap time.", highscorePath.string(), value);
+    return;
+  }
+  bestLapTime = value;
+  logger->info("Loaded all-time highscore: {}", bestLapTime);
+}
+
+void LapTimer::saveHighscore() {
+  if (bestLapTime >= kNoRecord)
+    return;
+  // The default float stream output: six significant digits, fixed or exponent, no newline.
+  std::ostringstream text;
+  text << bestLapTime;
+  if (!writeFileAtomically(highscorePath, text.str()))
+    return;
+  logger->info("All-time highscore saved: {}", bestLapTime);
+}
+
+} // namespace orvo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <spdlog/logger.h>
+
+#include <cfloat>
+#include <filesystem>
+#include <memory>
+
+namespace orvo {
+
+// Lap timing between passes of the start/finish line, track limits, and the all-time best lap kept
+// in a text file. Owned by the game layer, which feeds it one step per frame after the physics step.
+class LapTimer {
+public:
+  // Off-track time a lap may collect before it is invalidated (cumulative over the lap).
+  static constexpr float kTrackLimitsAllowance = 0.1f;
+  static constexpr float kInvalidBannerSeconds = 0.1f;
+  static constexpr float kFinishBannerSeconds = 1.0f;
+  // Cosine of 60°: the car must head within 60° of -Z to cross the line the right way.
+  static constexpr float kRightWayCosine = 0.5f;
+  // No record is kept below zero or above a day; such a file is treated as damaged.
+  static constexpr float kLongestPlausibleLap = 86400.0f;
+  static constexpr float kNoRecord = FLT_MAX;
+
+  explicit LapTimer(std::shared_ptr<spdlog::logger> gameLog, std::filesystem::path recordFile = "highscore.txt");
+
+  // One step: onTrack is whether the car touched the track in this step's contact scan,
+  // insideFinishLine whether the finish line overlaps the car or a smashed board now.
+  void update(bool onTrack, bool insideFinishLine, const glm::quat& carRotation, float deltaSeconds);
+
+  // T: starts the clock, or stops it and keeps the time as a record if it beats the best.
+  void toggleTimer();
+  // R: back to waiting for the line; the last lap, the record and the banners stay.
+  void resetLap();
+  // "RESET RECORD": forgets the best lap and deletes the file.
+  void resetBestLap();
+
+  void loadHighscore();
+  // Writes the best lap, if there is one; the old file is replaced whole or not at all.
+  void saveHighscore();
+
+  bool isLapTimerRunning() const { return lapTimerRunning; }
+  float getLapTime() const { return lapTime; }
+  float getLastLapTime() const { return lastLapTime; }
+  float getBestLapTime() const { return bestLapTime; }
+  bool hasBestLap() const { return bestLapTime < kNoRecord; }
+  bool isLapValid() const { return lapValid; }
+  bool isOffTrack() const { return offTrack; }
+  float getOffTrackTime() const { return offTrackTime; }
+  float getFinishBannerTime() const { return finishBannerTime; }
+  float getInvalidBannerTime() const { return invalidBannerTime; }
+  bool getWasOnFinishLine() const { return wasOnFinishLine; }
+  const std::filesystem::path& getHighscorePath() const { return highscorePath; }
+
+private:
+  void startLap();
+
+  std::shared_ptr<spdlog::logger> logger;
+  std::filesystem::path highscorePath;
+
+  bool lapTimerRunning = false;
+  float lapTime = 0.0f;
+  // 0 until a valid lap has been completed.
+  float lastLapTime = 0.0f;
+  float bestLapTime = kNoRecord;
+  bool lapValid = true;
+  bool offTrack = false;
+  // Collected since the lap started; returning to the track does not clear it.
+  float offTrackTime = 0.0f;
+  float finishBannerTime = 0.0f;
+  float invalidBannerTime = 0.0f;
+  // Whether something was inside the finish line in the previous step, so only entries count.
+  bool wasOnFinishLine = false;
+};
+
+} // namespace orvo

@@ -1,0 +1,37 @@
+#include "SteeringWheelObject.h"
+
+#include "PoseMath.h"
+
+#include <cmath>
+
+namespace orvo {
+
+SteeringWheelObject::SteeringWheelObject(const GameObjectCreateInfo& info, const glm::vec3& hub)
+    : GameObject(info), mountPoint(hub) {}
+
+GameObjectCreateInfo SteeringWheelObject::createInfo(std::shared_ptr<rhi::Pipeline> pipeline,
+                                                     std::shared_ptr<Geometry> mesh) {
+  GameObjectCreateInfo info;
+  info.pipeline = std::move(pipeline);
+  info.mesh = std::move(mesh);
+  info.name = kName;
+  info.kind = kKind;
+  return info;
+}
+
+void SteeringWheelObject::updatePose(const glm::vec3& newCarPosition, const glm::quat& newCarRotation, float steering) {
+  if (std::abs(steering - acceptedSteering) < kDeadBand)
+    steering = acceptedSteering;
+  acceptedSteering = steering;
+  rotationAngle = kFullRotationDegrees * kRadiansPerDegree * steering;
+  carPosition = newCarPosition;
+  carRotation = newCarRotation;
+
+  const glm::mat4 pose =
+      carTransform(carPosition, carRotation) *
+      aboutPoint(mountPoint, glm::rotate(glm::mat4(1.0f), rotationAngle, glm::vec3(0.0f, 0.0f, 1.0f)));
+  position = translationOf(pose);
+  rotation = rotationOf(pose);
+}
+
+} // namespace orvo

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "framework/GameObject.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace orvo {
+
+// Hub positions in the car's model space; the rear hubs are mirrored relative to the front ones
+// because the rear wheel models were authored that way.
+inline const glm::vec3 kFrontLeftMountPoint{-0.86215f, -0.23878f, -1.2081f};
+inline const glm::vec3 kFrontRightMountPoint{0.86215f, -0.23878f, -1.2081f};
+inline const glm::vec3 kRearLeftMountPoint{0.645f, -0.238f, 1.44f};
+inline const glm::vec3 kRearRightMountPoint{-0.645f, -0.238f, 1.44f};
+
+// One of the car's four wheels. Its model is authored in the car's model space, so its pose is
+// the car's transform with the wheel's own steering and rolling applied about its hub.
+class WheelObject : public GameObject {
+public:
+  static constexpr uint32_t kKind = 1;
+  static constexpr const char* kName = "Tire";
+
+  // Only the front wheels steer; hub is the mount point in the car's model space.
+  WheelObject(const GameObjectCreateInfo& info, bool isFront, const glm::vec3& hub);
+
+  // The creation record of a wheel: its name and kind with the given mesh and pipeline.
+  static GameObjectCreateInfo createInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> mesh);
+
+  // Rolls the wheel by the distance the car moved and carries it with the car; steerDegrees turns
+  // a steerable wheel about its hub.
+  void updatePose(float travel, const glm::vec3& carPosition, const glm::quat& carRotation, float steerDegrees);
+
+  // Back on the grid: unrolled, unrotated, at the origin.
+  void resetPose();
+
+  bool isSteerable() const { return steerable; }
+  float getMaxSteerAngle() const { return maxSteerAngle; }
+  float getAngularSpeed() const { return angularSpeed; }
+  void setAngularSpeed(float speed) { angularSpeed = speed; }
+  float getRadius() const { return radius; }
+  const glm::vec3& getMountPoint() const { return mountPoint; }
+  float getSpinAngle() const { return spinAngle; }
+  float getSteerAngle() const { return steerAngle; }
+  const glm::vec3& getCarPosition() const { return carPosition; }
+  const glm::quat& getCarRotation() const { return carRotation; }
+  // The third material factor of the wheel's draw; never negative.
+  float getSpecularStrength() const { return specularStrength; }
+  void setSpecularStrength(float strength);
+
+private:
+  bool steerable;
+  // Full lock in degrees; the front-left wheel's value also scales the car's yaw.
+  float maxSteerAngle = 15.0f;
+  // Drive-wheel speed; only the rear wheels are driven.
+  float angularSpeed = 0.0f;
+  float radius = 0.5f;
+  glm::vec3 mountPoint;
+  float spinAngle = 0.0f;
+  glm::vec3 carPosition{0.0f};
+  glm::quat carRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float steerAngle = 0.0f;
+  float specularStrength = 0.3f;
+};
+
+} // namespace orvo

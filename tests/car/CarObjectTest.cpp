@@ -1,0 +1,467 @@
+#include "game/CarObject.h"
+
+#include "game/CockpitObject.h"
+#include "game/SteeringWheelObject.h"
+#include "game/WheelObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace orvo {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+SDL_Event keyEvent(SDL_Scancode scancode, bool down, bool repeat = false) {
+  SDL_Event event{};
+  event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+  event.key.type = static_cast<SDL_EventType>(event.type);
+  event.key.scancode = scancode;
+  event.key.down = down;
+  event.key.repeat = repeat;
+  return event;
+}
+
+SDL_Event axisEvent(SDL_GamepadAxis axis, Sint16 value) {
+  SDL_Event event{};
+  event.type = SDL_EVENT_GAMEPAD_AXIS_MOTION;
+  event.gaxis.type = SDL_EVENT_GAMEPAD_AXIS_MOTION;
+  event.gaxis.axis = static_cast<Uint8>(axis);
+  event.gaxis.value = value;
+  return event;
+}
+
+SDL_Event buttonEvent(SDL_GamepadButton button) {
+  SDL_Event event{};
+  event.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+  event.gbutton.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+  event.gbutton.button = static_cast<Uint8>(button);
+  event.gbutton.down = true;
+  return event;
+}
+
+// Yaw of a rotation about +Y, from where it sends the nose (-Z).
+float yawOf(const glm::quat& rotation) {
+  const glm::vec3 nose = rotation * glm::vec3(0.0f, 0.0f, -1.0f);
+  return std::atan2(-nose.x, -nose.z);
+}
+
+// The car with its wheels, steering wheel and cockpit, set up as the race does, without meshes
+// or pipelines: nothing here may need a GPU.
+class CarTest : public ::testing::Test {
+protected:
+  CarTest() {
+    frontLeft = makeWheel(true, kFrontLeftMountPoint);
+    frontRight = makeWheel(true, kFrontRightMountPoint);
+    rearLeft = makeWheel(false, kRearLeftMountPoint);
+    rearRight = makeWheel(false, kRearRightMountPoint);
+    steeringWheel = std::make_unique<SteeringWheelObject>(SteeringWheelObject::createInfo(nullptr, nullptr));
+    cockpit = std::make_unique<CockpitObject>(CockpitObject::createInfo(nullptr, nullptr));
+    car = std::make_unique<CarObject>(
+        CarObject::createInfo(nullptr, nullptr),
+        std::array<WheelObject*, 4>{frontLeft.get(), frontRight.get(), rearLeft.get(), rearRight.get()},
+        std::make_unique<Engine>(), std::make_unique<Gearbox>(), steeringWheel.get(), cockpit.get());
+  }
+
+  static std::unique_ptr<WheelObject> makeWheel(bool steerable, const glm::vec3& mountPoint) {
+    return std::make_unique<WheelObject>(WheelObject::createInfo(nullptr, nullptr), steerable, mountPoint);
+  }
+
+  void step(float dt) { car->onUpdate(dt, frame); }
+  void send(const SDL_Event& event) { car->onEvent(event); }
+  void press(SDL_Scancode scancode) {
+    send(keyEvent(scancode, true));
+    send(keyEvent(scancode, false));
+  }
+  void setRearWheelSpeed(float speed) {
+    rearLeft->setAngularSpeed(speed);
+    rearRight->setAngularSpeed(speed);
+  }
+  // Rear wheel speed that makes the car travel at the given speed.
+  static float wheelSpeedFor(float kmh) { return kmh / 3.6f / 0.5f; }
+
+  FrameContext frame;
+  std::unique_ptr<WheelObject> frontLeft, frontRight, rearLeft, rearRight;
+  std::unique_ptr<SteeringWheelObject> steeringWheel;
+  std::unique_ptr<CockpitObject> cockpit;
+  std::unique_ptr<CarObject> car;
+};
+
+TEST(EngineTest, TorqueComesFromTheIdlePointOfTheCurve) {
+  const Engine engine;
+  EXPECT_NEAR(engine.torque, 81.477f, 0.001f);
+  EXPECT_EQ(engine.rpm, 2000.0f);
+  EXPECT_FALSE(engine.failed);
+}
+
+TEST(GearboxTest, NeutralHasNoRatioAndGearsMapOneToSix) {
+  const Gearbox gearbox;
+  EXPECT_EQ(gearbox.ratio(0), 0.0f);
+  EXPECT_EQ(gearbox.ratio(1), 2.8f);
+  EXPECT_EQ(gearbox.ratio(6), 0.3f);
+  EXPECT_EQ(gearbox.ratio(7), 0.0f);
+}
+
+TEST_F(CarTest, ObjectsCarryTheirNamesAndKinds) {
+  EXPECT_EQ(car->getName(), "Car");
+  EXPECT_EQ(car->getKind(), 2u);
+  EXPECT_EQ(rearLeft->getName(), "Tire");
+  EXPECT_EQ(rearLeft->getKind(), 1u);
+  EXPECT_EQ(steeringWheel->getName(), "Steering Wheel");
+  EXPECT_EQ(steeringWheel->getKind(), 7u);
+  EXPECT_EQ(cockpit->getName(), "Cockpit");
+  EXPECT_EQ(cockpit->getKind(), 17u);
+  for (const GameObject* object : std::vector<const GameObject*>{car.get(), frontLeft.get(), steeringWheel.get()})
+    EXPECT_EQ(object->boundingSphereRadius(), 10.0f);
+}
+
+TEST_F(CarTest, NeutralIdlesAtIdleSpeedAndRevsToTheLimiterWithoutFailing) {
+  for (int i = 0; i < 5; ++i) {
+    step(0.016f);
+    EXPECT_EQ(car->getEngine().rpm, 2000.0f) << "idle step " << i;
+  }
+
+  send(keyEvent(SDL_SCANCODE_W, true));
+  // Per step, not per second: a long and a short frame rev the same.
+  const std::vector<float> stepLengths{0.1f, 0.001f, 0.05f};
+  float expected = 2000.0f;
+  for (int i = 0; i < 60; ++i) {
+    step(stepLengths[static_cast<size_t>(i) % stepLengths.size()]);
+    expected = std::min(expected + 200.0f, 9000.0f);
+    ASSERT_EQ(car->getEngine().rpm, expected) << "throttle step " << i;
+  }
+  EXPECT_FALSE(car->getEngine().failed);
+  EXPECT_EQ(car->getTravel(), 0.0f) << "neutral drives nothing";
+  EXPECT_EQ(rearLeft->getAngularSpeed(), 0.0f);
+
+  send(keyEvent(SDL_SCANCODE_W, false));
+  step(0.016f);
+  EXPECT_EQ(car->getEngine().rpm, 8800.0f);
+  for (int i = 0; i < 40; ++i)
+    step(0.016f);
+  EXPECT_EQ(car->getEngine().rpm, 2000.0f);
+}
+
+TEST_F(CarTest, FirstGearFromRestDrivesTheRearWheelsOnly) {
+  send(keyEvent(SDL_SCANCODE_UP, true));
+  send(keyEvent(SDL_SCANCODE_W, true));
+  const float dt = 0.01f;
+  step(dt);
+  // D = (1 - 2000/9000) × 81.477 × 2.8 × 0.5, less the rolling loss of 2 per second.
+  const float drive = rearLeft->getAngularSpeed() / dt + 2.0f;
+  EXPECT_NEAR(drive, 88.7f, 0.05f);
+  EXPECT_EQ(rearRight->getAngularSpeed(), rearLeft->getAngularSpeed());
+  EXPECT_EQ(frontLeft->getAngularSpeed(), 0.0f);
+  EXPECT_EQ(frontRight->getAngularSpeed(), 0.0f);
+  // The first step moves with the speed the wheels had before it: none.
+  EXPECT_EQ(car->getSpeedKmh(), 0.0f);
+  EXPECT_EQ(car->getPosition(), glm::vec3(0.0f));
+
+  const float wheelSpeed = rearLeft->getAngularSpeed();
+  step(dt);
+  EXPECT_FLOAT_EQ(car->getTravel(), -0.5f * wheelSpeed * dt);
+  EXPECT_FLOAT_EQ(car->getSpeedKmh(), 0.5f * wheelSpeed * 3.6f);
+  EXPECT_LT(car->getPosition().z, 0.0f) << "the car drives towards its nose, -Z";
+  EXPECT_EQ(car->getPosition().x, 0.0f);
+
+  float highest = 0.0f;
+  for (int i = 0; i < 500; ++i) {
+    step(dt);
+    highest = std::max(highest, car->getEngine().rpm);
+  }
+  EXPECT_FALSE(car->getEngine().failed);
+  EXPECT_GT(highest, 8900.0f);
+  EXPECT_LE(highest, 9000.0f);
+}
+
+struct DownshiftCase {
+  int targetGear;
+  bool fails;
+  float rpm;
+};
+
+class DownshiftTest : public CarTest, public ::testing::WithParamInterface<DownshiftCase> {};
+
+TEST_P(DownshiftTest, OverRevOnADownshiftDestroysTheEngine) {
+  const DownshiftCase& param = GetParam();
+  for (int i = 0; i < 6; ++i)
+    press(SDL_SCANCODE_UP);
+  // About 100 rad/s: 2292 rpm in sixth, 7638 in fourth, 11457 in third (limited), 16040 in second
+  // (fails).
+  setRearWheelSpeed(100.0f);
+  step(0.01f);
+  ASSERT_FALSE(car->getEngine().failed);
+  while (car->getGearbox().gear > param.targetGear)
+    press(SDL_SCANCODE_DOWN);
+  send(keyEvent(SDL_SCANCODE_W, true));
+  step(0.01f);
+  EXPECT_EQ(car->getEngine().failed, param.fails);
+  EXPECT_NEAR(car->getEngine().rpm, param.rpm, 1.0f);
+
+  if (param.fails) {
+    // Coasting: full throttle no longer drives, the wheels only lose their rolling loss.
+    const float before = rearLeft->getAngularSpeed();
+    step(0.01f);
+    EXPECT_NEAR(rearLeft->getAngularSpeed(), before - 2.0f * 0.01f, 1e-4f);
+    EXPECT_LT(car->getTravel(), 0.0f) << "the car keeps rolling";
+    // Slowing down does not revive the engine.
+    setRearWheelSpeed(1.0f);
+    step(0.01f);
+    EXPECT_TRUE(car->getEngine().failed);
+    EXPECT_EQ(car->getEngine().rpm, 0.0f);
+    car->getEngine().repair();
+    step(0.01f);
+    EXPECT_FALSE(car->getEngine().failed);
+    EXPECT_EQ(car->getEngine().rpm, 2000.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gears, DownshiftTest,
+                         ::testing::Values(DownshiftCase{4, false, 7637.9f}, DownshiftCase{3, false, 9000.0f},
+                                           DownshiftCase{2, true, 0.0f}, DownshiftCase{1, true, 0.0f}));
+
+struct YawCase {
+  float speedKmh;
+  float yawRate;       // rad/s at full left lock
+  float visualDegrees; // front wheels' steering angle
+};
+
+class YawTest : public CarTest, public ::testing::WithParamInterface<YawCase> {};
+
+TEST_P(YawTest, SteeringTurnsLessWithSpeedAndNotAtAStandstill) {
+  const YawCase& param = GetParam();
+  send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, -32767));
+  ASSERT_EQ(car->getSteering(), 1.0f);
+  setRearWheelSpeed(wheelSpeedFor(param.speedKmh));
+  const float dt = 0.01f;
+  step(dt);
+  EXPECT_NEAR(car->getSpeedKmh(), param.speedKmh, 0.01f);
+  EXPECT_NEAR(yawOf(car->getRotation()) / dt, param.yawRate, 1e-3f);
+  EXPECT_NEAR(frontLeft->getSteerAngle(), param.visualDegrees * 0.017453292f, 1e-5f);
+  EXPECT_NEAR(frontRight->getSteerAngle(), param.visualDegrees * 0.017453292f, 1e-5f);
+  EXPECT_EQ(rearLeft->getSteerAngle(), 0.0f);
+  if (param.yawRate > 0.0f) {
+    const glm::vec3 nose = car->getRotation() * glm::vec3(0.0f, 0.0f, -1.0f);
+    EXPECT_LT(nose.x, 0.0f) << "positive steering turns left";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, YawTest,
+                         ::testing::Values(YawCase{0.0f, 0.0f, 15.0f}, YawCase{125.0f, 0.75f, 7.5f},
+                                           YawCase{250.0f, 0.0f, 15.0f}, YawCase{400.0f, 0.0f, 15.0f}));
+
+TEST_F(CarTest, KeyboardSteeringBuildsUpAndReturnsWithASnap) {
+  send(keyEvent(SDL_SCANCODE_A, true));
+  for (float expected : {0.1f, 0.2f, 0.3f}) {
+    step(0.05f);
+    EXPECT_NEAR(car->getSteering(), expected, 1e-6f);
+  }
+  send(keyEvent(SDL_SCANCODE_A, false));
+  step(0.03f);
+  EXPECT_NEAR(car->getSteering(), 0.18f, 1e-6f);
+  step(0.03f);
+  EXPECT_EQ(car->getSteering(), 0.0f) << "0.06 lies inside the snap band";
+
+  send(keyEvent(SDL_SCANCODE_D, true));
+  for (int i = 0; i < 40; ++i)
+    step(0.05f);
+  EXPECT_EQ(car->getSteering(), -1.0f) << "full right lock holds";
+  send(keyEvent(SDL_SCANCODE_D, false));
+  step(0.1f);
+  EXPECT_NEAR(car->getSteering(), -0.6f, 1e-6f);
+  step(0.1f);
+  EXPECT_NEAR(car->getSteering(), -0.2f, 1e-6f);
+  step(0.02f);
+  EXPECT_NEAR(car->getSteering(), -0.12f, 1e-6f);
+  step(0.01f);
+  EXPECT_EQ(car->getSteering(), 0.0f);
+}
+
+TEST_F(CarTest, SpinAngleStaysBoundedAndTravelNeverPositive) {
+  for (int i = 0; i < 6; ++i)
+    press(SDL_SCANCODE_UP);
+  send(keyEvent(SDL_SCANCODE_W, true));
+  setRearWheelSpeed(300.0f);
+  for (int i = 0; i < 500; ++i) {
+    step(0.1f);
+    if (i == 200) {
+      // Full brake down to a standstill: the wheels stop at zero, never turn backwards.
+      send(keyEvent(SDL_SCANCODE_W, false));
+      send(keyEvent(SDL_SCANCODE_S, true));
+    }
+    ASSERT_LE(car->getTravel(), 0.0f) << "step " << i;
+    ASSERT_GE(car->getSpeedKmh(), 0.0f) << "step " << i;
+    for (const WheelObject* wheel : car->getWheels())
+      ASSERT_LE(std::abs(wheel->getSpinAngle()), 2.0f * kPi) << "step " << i;
+  }
+  EXPECT_EQ(rearLeft->getAngularSpeed(), 0.0f);
+  EXPECT_EQ(car->getSpeedKmh(), 0.0f);
+
+  // Even a whole lap's travel handed in at once keeps the angle bounded.
+  frontLeft->updatePose(-5000.0f, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 0.0f);
+  EXPECT_LE(std::abs(frontLeft->getSpinAngle()), 2.0f * kPi);
+}
+
+struct AxisCase {
+  SDL_GamepadAxis axis;
+  Sint16 value;
+  float steering, throttle, brake;
+  bool steerLeft, steerRight, keyThrottle, keyBrake, keyboardDriving;
+};
+
+class GamepadAxisTest : public CarTest, public ::testing::WithParamInterface<AxisCase> {};
+
+TEST_P(GamepadAxisTest, AxesSetInputsOutsideTheirDeadZones) {
+  const AxisCase& param = GetParam();
+  // Start in keyboard mode with nothing held, so leaving it is visible.
+  press(SDL_SCANCODE_F);
+  ASSERT_TRUE(car->isKeyboardDriving());
+  send(axisEvent(param.axis, param.value));
+  EXPECT_NEAR(car->getSteering(), param.steering, 1e-4f);
+  EXPECT_NEAR(car->getThrottle(), param.throttle, 1e-4f);
+  EXPECT_NEAR(car->getBrake(), param.brake, 1e-4f);
+  EXPECT_EQ(car->isKeySteerLeft(), param.steerLeft);
+  EXPECT_EQ(car->isKeySteerRight(), param.steerRight);
+  EXPECT_EQ(car->isKeyThrottle(), param.keyThrottle);
+  EXPECT_EQ(car->isKeyBrake(), param.keyBrake);
+  EXPECT_EQ(car->isKeyboardDriving(), param.keyboardDriving);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Axes, GamepadAxisTest,
+    ::testing::Values(AxisCase{SDL_GAMEPAD_AXIS_LEFTX, -32767, 1.0f, 0, 0, true, false, false, false, false},
+                      AxisCase{SDL_GAMEPAD_AXIS_LEFTX, -32768, 1.0f, 0, 0, true, false, false, false, false},
+                      AxisCase{SDL_GAMEPAD_AXIS_LEFTX, 16384, -0.50002f, 0, 0, false, true, false, false, false},
+                      AxisCase{SDL_GAMEPAD_AXIS_LEFTX, 1600, 0.0f, 0, 0, false, false, false, false, true},
+                      AxisCase{SDL_GAMEPAD_AXIS_LEFTX, -1600, 0.0f, 0, 0, false, false, false, false, true},
+                      AxisCase{SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 32767, 0, 1.0f, 0, false, false, true, false, false},
+                      AxisCase{SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 1700, 0, 0.05188f, 0, false, false, true, false, false},
+                      AxisCase{SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 1600, 0, 0.0f, 0, false, false, false, false, true},
+                      AxisCase{SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 8192, 0, 0, 0.25001f, false, false, false, true, false},
+                      AxisCase{SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0, 0, 0, 0.0f, false, false, false, false, true},
+                      AxisCase{SDL_GAMEPAD_AXIS_RIGHTX, -32767, 0, 0, 0, false, false, false, false, true}));
+
+TEST_F(CarTest, GamepadValuesStandUntilAKeyIsPressed) {
+  send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, -16384));
+  send(axisEvent(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 16384));
+  for (int i = 0; i < 10; ++i)
+    step(0.05f);
+  EXPECT_NEAR(car->getSteering(), 0.5f, 1e-4f) << "no return to centre in gamepad mode";
+  EXPECT_NEAR(car->getThrottle(), 0.5f, 1e-4f);
+
+  // Moving the stick back inside the dead zone centres it at once.
+  send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, 100));
+  EXPECT_EQ(car->getSteering(), 0.0f);
+
+  send(keyEvent(SDL_SCANCODE_F, true));
+  EXPECT_TRUE(car->isKeyboardDriving());
+  step(0.05f);
+  EXPECT_EQ(car->getThrottle(), 1.0f) << "the trigger's held flag now drives as a key";
+  send(axisEvent(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 0));
+  step(0.05f);
+  EXPECT_EQ(car->getThrottle(), 0.0f);
+
+  send(buttonEvent(SDL_GAMEPAD_BUTTON_NORTH));
+  EXPECT_FALSE(car->isKeyboardDriving()) << "any button hands control to the pad";
+  EXPECT_EQ(car->getGearbox().gear, 0) << "only South and East shift";
+}
+
+TEST_F(CarTest, ShiftingStopsAtNeutralAndSixthWithTheWheelShowingTheGear) {
+  struct Shift {
+    SDL_Event event;
+    int gear;
+  };
+  const std::vector<Shift> shifts{
+      {keyEvent(SDL_SCANCODE_DOWN, true), 0},     {keyEvent(SDL_SCANCODE_UP, true), 1},
+      {keyEvent(SDL_SCANCODE_UP, true, true), 1}, // auto-repeat does not shift
+      {keyEvent(SDL_SCANCODE_UP, false), 1},      {buttonEvent(SDL_GAMEPAD_BUTTON_SOUTH), 2},
+      {keyEvent(SDL_SCANCODE_UP, true), 3},       {keyEvent(SDL_SCANCODE_UP, true), 4},
+      {keyEvent(SDL_SCANCODE_UP, true), 5},       {keyEvent(SDL_SCANCODE_UP, true), 6},
+      {keyEvent(SDL_SCANCODE_UP, true), 6},       {buttonEvent(SDL_GAMEPAD_BUTTON_SOUTH), 6},
+      {buttonEvent(SDL_GAMEPAD_BUTTON_EAST), 5},  {keyEvent(SDL_SCANCODE_DOWN, true, true), 5},
+      {keyEvent(SDL_SCANCODE_DOWN, true), 4},
+  };
+  for (size_t i = 0; i < shifts.size(); ++i) {
+    send(shifts[i].event);
+    EXPECT_EQ(car->getGearbox().gear, shifts[i].gear) << "shift " << i;
+    EXPECT_EQ(steeringWheel->getGearDisplay(), shifts[i].gear) << "shift " << i;
+  }
+  for (int i = 0; i < 10; ++i)
+    car->shiftDown();
+  EXPECT_EQ(car->getGearbox().gear, 0);
+  EXPECT_EQ(steeringWheel->getGearDisplay(), 0);
+}
+
+TEST_F(CarTest, WheelsTurnAboutTheirHubsAndFollowTheCar) {
+  send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, -20000));
+  setRearWheelSpeed(wheelSpeedFor(60.0f));
+  for (int i = 0; i < 30; ++i)
+    step(0.02f);
+  const glm::mat4 carPose = glm::translate(glm::mat4(1.0f), car->getPosition()) * glm::mat4_cast(car->getRotation());
+  for (const WheelObject* wheel : car->getWheels()) {
+    EXPECT_EQ(wheel->getCarPosition(), car->getPosition());
+    const glm::mat4 wheelPose =
+        glm::translate(glm::mat4(1.0f), wheel->getPosition()) * glm::mat4_cast(wheel->getRotation());
+    // The hub is the fixed point of steering and rolling, so it sits where the car carries it.
+    const glm::vec3 hub = glm::vec3(wheelPose * glm::vec4(wheel->getMountPoint(), 1.0f));
+    const glm::vec3 expected = glm::vec3(carPose * glm::vec4(wheel->getMountPoint(), 1.0f));
+    EXPECT_NEAR(glm::distance(hub, expected), 0.0f, 1e-4f);
+    EXPECT_NE(wheel->getSpinAngle(), 0.0f);
+  }
+  EXPECT_GT(frontLeft->getSteerAngle(), 0.0f);
+  EXPECT_EQ(cockpit->getPosition(), car->getPosition());
+  EXPECT_EQ(cockpit->getRotation(), car->getRotation());
+}
+
+TEST_F(CarTest, SteeringWheelIgnoresSmallChanges) {
+  struct Turn {
+    float steering;
+    float accepted;
+  };
+  for (const Turn& turn : {Turn{0.3f, 0.3f}, Turn{0.34f, 0.3f}, Turn{0.26f, 0.3f}, Turn{0.36f, 0.36f},
+                           Turn{-1.0f, -1.0f}, Turn{-0.96f, -1.0f}}) {
+    steeringWheel->updatePose(glm::vec3(1.0f, 2.0f, 3.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), turn.steering);
+    EXPECT_FLOAT_EQ(steeringWheel->getAcceptedSteering(), turn.accepted) << turn.steering;
+    EXPECT_FLOAT_EQ(steeringWheel->getRotationAngle(), 90.0f * 0.017453292f * turn.accepted);
+  }
+  // Full right lock turns the wheel a quarter turn about the car's +Z through its hub.
+  const glm::mat4 pose =
+      glm::translate(glm::mat4(1.0f), steeringWheel->getPosition()) * glm::mat4_cast(steeringWheel->getRotation());
+  const glm::vec3 hub = glm::vec3(pose * glm::vec4(0.0f, 0.075f, 0.0f, 1.0f));
+  EXPECT_NEAR(glm::distance(hub, glm::vec3(1.0f, 2.075f, 3.0f)), 0.0f, 1e-5f);
+  const glm::vec3 rim = glm::vec3(pose * glm::vec4(0.0f, 0.575f, 0.0f, 1.0f));
+  EXPECT_NEAR(glm::distance(rim, glm::vec3(1.5f, 2.075f, 3.0f)), 0.0f, 1e-5f);
+}
+
+TEST_F(CarTest, SetPositionMovesTheWheelsAndResetKeepsTheDriveState) {
+  car->setPosition(glm::vec3(5.0f, 1.0f, -3.0f));
+  for (const WheelObject* wheel : car->getWheels())
+    EXPECT_EQ(wheel->getPosition(), glm::vec3(5.0f, 1.0f, -3.0f));
+
+  press(SDL_SCANCODE_UP);
+  send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, -32767));
+  setRearWheelSpeed(wheelSpeedFor(80.0f));
+  for (int i = 0; i < 5; ++i)
+    step(0.05f);
+  const float wheelSpeed = rearLeft->getAngularSpeed();
+
+  car->resetToSpawn();
+  EXPECT_EQ(car->getPosition(), glm::vec3(0.0f));
+  EXPECT_EQ(car->getRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  for (const WheelObject* wheel : car->getWheels()) {
+    EXPECT_EQ(wheel->getPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(wheel->getRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(wheel->getSpinAngle(), 0.0f);
+  }
+  EXPECT_EQ(rearLeft->getAngularSpeed(), wheelSpeed);
+  EXPECT_EQ(car->getGearbox().gear, 1);
+  EXPECT_EQ(car->getSteering(), 1.0f);
+}
+
+} // namespace
+} // namespace orvo

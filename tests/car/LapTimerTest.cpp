@@ -1,0 +1,404 @@
+#include "game/LapTimer.h"
+
+#include "game/GameLogger.h"
+
+#include <gtest/gtest.h>
+#include <spdlog/fmt/fmt.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace orvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const glm::quat kHeadingMinusZ{1.0f, 0.0f, 0.0f, 0.0f};
+
+glm::quat heading(float degrees) {
+  return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+}
+
+// A lap timer on a real file in a fresh folder, logging into a string so the texts can be checked.
+class LapTimerTest : public ::testing::Test {
+protected:
+  LapTimerTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = fs::temp_directory_path() / (std::string("orvo-lap-") + info->test_suite_name() + "-" + info->name() +
+                                          "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    highscore = folder / "highscore.txt";
+    timer = makeTimer();
+  }
+  ~LapTimerTest() override { fs::remove_all(folder); }
+
+  std::unique_ptr<LapTimer> makeTimer() {
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_st>(log);
+    auto logger = std::make_shared<spdlog::logger>("GameLayer", sink);
+    logger->set_pattern("%l|%v");
+    return std::make_unique<LapTimer>(logger, highscore);
+  }
+
+  // Every line logged since the last call, as "level|text".
+  std::vector<std::string> takeLog() {
+    std::vector<std::string> lines;
+    std::istringstream text(log.str());
+    for (std::string line; std::getline(text, line);)
+      lines.push_back(line);
+    log.str("");
+    return lines;
+  }
+
+  // Drives on the track outside the line for the given time.
+  void drive(float seconds, float dt = 0.05f) {
+    const long steps = std::lround(seconds / dt);
+    for (long i = 0; i < steps; ++i)
+      timer->update(true, false, kHeadingMinusZ, dt);
+  }
+  // One step entering the line, then one leaving it.
+  void crossLine(const glm::quat& rotation = kHeadingMinusZ, float dt = 0.05f) {
+    timer->update(true, true, rotation, dt);
+    timer->update(true, false, rotation, dt);
+  }
+
+  std::ostringstream log;
+  fs::path folder;
+  fs::path highscore;
+  std::unique_ptr<LapTimer> timer;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(LapTimerTest, FirstEntryStartsTheFirstLapWithoutRecording) {
+  drive(1.0f);
+  EXPECT_FALSE(timer->isLapTimerRunning());
+  EXPECT_EQ(timer->getLapTime(), 0.0f);
+
+  timer->update(true, true, kHeadingMinusZ, 0.05f);
+  EXPECT_TRUE(timer->isLapTimerRunning());
+  EXPECT_TRUE(timer->isLapValid());
+  EXPECT_EQ(timer->getLapTime(), 0.0f);
+  EXPECT_EQ(timer->getLastLapTime(), 0.0f);
+  EXPECT_FALSE(timer->hasBestLap());
+  EXPECT_EQ(timer->getFinishBannerTime(), 1.0f);
+  EXPECT_EQ(takeLog(), Lines{"info|Timer started."});
+  EXPECT_FALSE(fs::exists(highscore));
+
+  // Staying inside the line is not another entry.
+  for (int i = 0; i < 5; ++i)
+    timer->update(true, true, kHeadingMinusZ, 0.05f);
+  EXPECT_TRUE(takeLog().empty());
+  EXPECT_NEAR(timer->getLapTime(), 0.25f, 1e-5f);
+}
+
+TEST_F(LapTimerTest, ValidLapRecordsLastAndBestAndSavesOnlyARecord) {
+  crossLine();
+  drive(80.0f, 0.1f);
+  timer->update(true, true, kHeadingMinusZ, 0.1f);
+  const float firstLap = timer->getLastLapTime();
+  // The entering step still counts: 0.05 leaving the line, 80 s of driving, 0.1 entering it.
+  EXPECT_NEAR(firstLap, 80.15f, 5e-3f);
+  EXPECT_EQ(timer->getBestLapTime(), firstLap);
+  EXPECT_TRUE(timer->isLapTimerRunning());
+  EXPECT_EQ(timer->getLapTime(), 0.0f);
+  std::ostringstream expected;
+  expected << firstLap;
+  EXPECT_EQ(readFile(highscore), expected.str());
+  EXPECT_FALSE(fs::exists(folder / "highscore.txt.tmp"));
+  EXPECT_EQ(takeLog(), (Lines{"info|Timer started.", fmt::format("info|All-time highscore saved: {}", firstLap),
+                              "info|Timer started."}));
+
+  // A slower lap becomes the last lap but leaves the record and its file alone.
+  timer->update(true, false, kHeadingMinusZ, 0.1f);
+  drive(90.0f, 0.1f);
+  timer->update(true, true, kHeadingMinusZ, 0.1f);
+  EXPECT_NEAR(timer->getLastLapTime(), 90.2f, 5e-3f);
+  EXPECT_EQ(timer->getBestLapTime(), firstLap);
+  EXPECT_EQ(readFile(highscore), expected.str());
+  EXPECT_EQ(takeLog(), Lines{"info|Timer started."});
+}
+
+struct DirectionCase {
+  float headingDegrees;
+  bool rightWay;
+};
+
+class LapDirectionTest : public LapTimerTest, public ::testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(LapDirectionTest, OnlyAnEntryWithin60DegreesOfMinusZCounts) {
+  const DirectionCase& param = GetParam();
+  const glm::quat rotation = heading(param.headingDegrees);
+  for (int entry = 0; entry < 2; ++entry) {
+    timer->update(true, true, rotation, 0.05f);
+    for (int i = 0; i < 10; ++i)
+      timer->update(true, true, rotation, 0.05f);
+    timer->update(true, false, rotation, 0.05f);
+    const Lines lines = takeLog();
+    if (param.rightWay) {
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), "info|Timer started.") << entry;
+    } else {
+      EXPECT_EQ(lines, Lines{"warning|Wrong Way!"}) << entry;
+    }
+  }
+  EXPECT_EQ(timer->isLapTimerRunning(), param.rightWay);
+  EXPECT_EQ(timer->getFinishBannerTime() > 0.0f, param.rightWay);
+  EXPECT_EQ(timer->getLastLapTime() > 0.0f, param.rightWay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, LapDirectionTest,
+                         ::testing::Values(DirectionCase{0.0f, true}, DirectionCase{55.0f, true},
+                                           DirectionCase{-55.0f, true}, DirectionCase{65.0f, false},
+                                           DirectionCase{-90.0f, false}, DirectionCase{180.0f, false}));
+
+TEST_F(LapTimerTest, OffTrackTimeAddsUpOverTheLapUntilItInvalidates) {
+  crossLine();
+  takeLog();
+  const std::vector<float> offTrackAfter{0.04f, 0.08f, 0.0f};
+  for (size_t excursion = 0; excursion < offTrackAfter.size(); ++excursion) {
+    drive(1.0f);
+    timer->update(false, false, kHeadingMinusZ, 0.04f);
+    EXPECT_TRUE(timer->isOffTrack());
+    EXPECT_NEAR(timer->getOffTrackTime(), offTrackAfter[excursion], 1e-6f) << excursion;
+    timer->update(true, false, kHeadingMinusZ, 0.05f);
+    EXPECT_FALSE(timer->isOffTrack());
+  }
+  EXPECT_FALSE(timer->isLapValid());
+  EXPECT_FALSE(timer->isLapTimerRunning());
+  EXPECT_EQ(timer->getLapTime(), 0.0f);
+  // Set to 0.1 in the invalidating step, then run down in that step and the next.
+  EXPECT_NEAR(timer->getInvalidBannerTime(), 0.1f - 0.04f - 0.05f, 1e-6f);
+  EXPECT_EQ(takeLog(), Lines{"warning|Lap invalidated due to track limits."});
+
+  // Further excursions in the invalid lap collect time without another warning.
+  for (int i = 0; i < 10; ++i)
+    timer->update(false, false, kHeadingMinusZ, 0.05f);
+  EXPECT_TRUE(takeLog().empty());
+  EXPECT_NEAR(timer->getOffTrackTime(), 0.5f, 1e-5f);
+}
+
+TEST_F(LapTimerTest, InvalidLapRecordsNothingAndStartsAFreshLap) {
+  crossLine();
+  drive(30.0f);
+  for (int i = 0; i < 3; ++i)
+    timer->update(false, false, kHeadingMinusZ, 0.05f);
+  ASSERT_FALSE(timer->isLapValid());
+  drive(30.0f);
+  takeLog();
+
+  timer->update(true, true, kHeadingMinusZ, 0.05f);
+  EXPECT_EQ(timer->getLastLapTime(), 0.0f);
+  EXPECT_FALSE(timer->hasBestLap());
+  EXPECT_FALSE(fs::exists(highscore));
+  EXPECT_TRUE(timer->isLapValid());
+  EXPECT_TRUE(timer->isLapTimerRunning());
+  EXPECT_EQ(timer->getOffTrackTime(), 0.0f);
+  EXPECT_EQ(timer->getFinishBannerTime(), 1.0f);
+  EXPECT_EQ(takeLog(), Lines{"info|Timer started."});
+}
+
+TEST_F(LapTimerTest, BannersRunDownAndStop) {
+  crossLine(kHeadingMinusZ, 0.3f);
+  EXPECT_NEAR(timer->getFinishBannerTime(), 0.7f, 1e-6f);
+  drive(0.9f, 0.3f);
+  EXPECT_NEAR(timer->getFinishBannerTime(), -0.2f, 1e-5f);
+  drive(0.6f, 0.3f);
+  EXPECT_NEAR(timer->getFinishBannerTime(), -0.2f, 1e-5f);
+}
+
+TEST_F(LapTimerTest, EachTimerOwnsItsLineState) {
+  timer->update(true, true, kHeadingMinusZ, 0.05f);
+  // A second layer's timer must see its own first entry, not the other timer's line state.
+  std::unique_ptr<LapTimer> other = makeTimer();
+  takeLog();
+  other->update(true, true, kHeadingMinusZ, 0.05f);
+  EXPECT_TRUE(other->isLapTimerRunning());
+  EXPECT_EQ(takeLog(), Lines{"info|Timer started."});
+}
+
+TEST_F(LapTimerTest, ManualTimerRecordsEvenAnInvalidLap) {
+  crossLine();
+  for (int i = 0; i < 3; ++i)
+    timer->update(false, false, kHeadingMinusZ, 0.05f);
+  ASSERT_FALSE(timer->isLapValid());
+  takeLog();
+
+  timer->toggleTimer();
+  EXPECT_TRUE(timer->isLapTimerRunning());
+  EXPECT_FALSE(timer->isLapValid()) << "T does not touch validity";
+  drive(0.53f, 0.01f);
+  timer->toggleTimer();
+  EXPECT_FALSE(timer->isLapTimerRunning());
+  EXPECT_NEAR(timer->getBestLapTime(), 0.53f, 1e-4f);
+  EXPECT_EQ(timer->getLastLapTime(), 0.0f);
+  const float best = timer->getBestLapTime();
+  EXPECT_EQ(takeLog(), (Lines{"info|Timer started.", "info|Timer stopped at 0.53s",
+                              fmt::format("info|All-time highscore saved: {}", best), "info|New all-time record!"}));
+  EXPECT_EQ(readFile(highscore), "0.53");
+
+  timer->toggleTimer();
+  drive(1.0f, 0.01f);
+  timer->toggleTimer();
+  EXPECT_EQ(timer->getBestLapTime(), best);
+  EXPECT_EQ(takeLog(), (Lines{"info|Timer started.", "info|Timer stopped at 1.00s"}));
+}
+
+TEST_F(LapTimerTest, ManualResetClearsOnlyTheLapInProgress) {
+  crossLine();
+  drive(40.0f);
+  crossLine();
+  for (int i = 0; i < 3; ++i)
+    timer->update(false, false, kHeadingMinusZ, 0.05f);
+  timer->update(false, false, kHeadingMinusZ, 0.01f);
+  timer->toggleTimer();
+  drive(0.2f);
+  ASSERT_FALSE(timer->isLapValid());
+  ASSERT_TRUE(timer->isLapTimerRunning());
+  ASSERT_GT(timer->getOffTrackTime(), 0.0f);
+  const float last = timer->getLastLapTime();
+  const float best = timer->getBestLapTime();
+  const float finishBanner = timer->getFinishBannerTime();
+  const float invalidBanner = timer->getInvalidBannerTime();
+  ASSERT_GT(last, 0.0f);
+  ASSERT_GT(finishBanner, 0.0f);
+  takeLog();
+
+  timer->resetLap();
+  EXPECT_FALSE(timer->isLapTimerRunning());
+  EXPECT_EQ(timer->getLapTime(), 0.0f);
+  EXPECT_TRUE(timer->isLapValid());
+  EXPECT_EQ(timer->getOffTrackTime(), 0.0f);
+  EXPECT_EQ(timer->getLastLapTime(), last);
+  EXPECT_EQ(timer->getBestLapTime(), best);
+  EXPECT_EQ(timer->getFinishBannerTime(), finishBanner);
+  EXPECT_EQ(timer->getInvalidBannerTime(), invalidBanner);
+  EXPECT_TRUE(takeLog().empty());
+
+  // After R the next right-way entry starts a lap without recording the aborted one.
+  timer->update(true, true, kHeadingMinusZ, 0.05f);
+  EXPECT_EQ(timer->getLastLapTime(), last);
+}
+
+TEST_F(LapTimerTest, RecordSurvivesARestartInItsShortestForm) {
+  timer->toggleTimer();
+  timer->update(true, false, kHeadingMinusZ, 83.456789f);
+  timer->toggleTimer();
+  EXPECT_EQ(readFile(highscore), "83.4568");
+  EXPECT_EQ(fs::directory_iterator(folder)->path(), highscore) << "no temporary file left behind";
+
+  std::unique_ptr<LapTimer> restarted = makeTimer();
+  takeLog();
+  restarted->loadHighscore();
+  EXPECT_EQ(restarted->getBestLapTime(), 83.4568f);
+  EXPECT_EQ(takeLog(), Lines{"info|Loaded all-time highscore: 83.4568"});
+}
+
+struct LoadCase {
+  const char* content;
+  float best; // FLT_MAX: no record
+  bool warns;
+};
+
+class HighscoreLoadTest : public LapTimerTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(HighscoreLoadTest, ReadsTheFirstNumberAndRejectsNonsense) {
+  const LoadCase& param = GetParam();
+  writeFile(highscore, param.content);
+  timer->loadHighscore();
+  EXPECT_EQ(timer->getBestLapTime(), param.best);
+  const Lines lines = takeLog();
+  if (param.best < FLT_MAX) {
+    EXPECT_EQ(lines, Lines{fmt::format("info|Loaded all-time highscore: {}", param.best)});
+  } else if (param.warns) {
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("warning|")) << lines[0];
+    EXPECT_NE(lines[0].find(highscore.string()), std::string::npos) << "names the file: " << lines[0];
+  } else {
+    EXPECT_TRUE(lines.empty());
+  }
+  EXPECT_EQ(readFile(highscore), param.content) << "loading never rewrites the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, HighscoreLoadTest,
+                         ::testing::Values(LoadCase{"112.5", 112.5f, false},
+                                           LoadCase{"  95.5 and more text", 95.5f, false},
+                                           LoadCase{"\n\t61.25\n", 61.25f, false}, LoadCase{"86400", 86400.0f, false},
+                                           LoadCase{"abc", FLT_MAX, false}, LoadCase{"", FLT_MAX, false},
+                                           LoadCase{"-5", FLT_MAX, true}, LoadCase{"0", FLT_MAX, true},
+                                           LoadCase{"86401", FLT_MAX, true}, LoadCase{"1e40", FLT_MAX, true},
+                                           LoadCase{"3.4028235e38", FLT_MAX, true}));
+
+TEST_F(LapTimerTest, MissingFileMeansNoRecordAndNothingLogged) {
+  timer->loadHighscore();
+  EXPECT_FALSE(timer->hasBestLap());
+  EXPECT_TRUE(takeLog().empty());
+  // With no record there is nothing to save, so no file appears.
+  timer->saveHighscore();
+  EXPECT_FALSE(fs::exists(highscore));
+}
+
+TEST_F(LapTimerTest, UnwritableFileKeepsTheRecordInMemoryQuietly) {
+  LapTimer unwritable(gameLogger(), folder / "missing-folder" / "highscore.txt");
+  unwritable.toggleTimer();
+  unwritable.update(true, false, kHeadingMinusZ, 70.0f);
+  unwritable.toggleTimer();
+  EXPECT_EQ(unwritable.getBestLapTime(), 70.0f);
+  EXPECT_FALSE(fs::exists(folder / "missing-folder"));
+}
+
+TEST_F(LapTimerTest, FailedSaveLeavesTheOldRecordFileWhole) {
+  writeFile(highscore, "90");
+  // A folder where the temporary file would go makes the write fail before the rename.
+  fs::create_directory(folder / "highscore.txt.tmp");
+  timer->toggleTimer();
+  timer->update(true, false, kHeadingMinusZ, 50.0f);
+  takeLog();
+  timer->toggleTimer();
+  EXPECT_EQ(readFile(highscore), "90");
+  EXPECT_EQ(takeLog(), (Lines{"info|Timer stopped at 50.00s", "info|New all-time record!"}));
+}
+
+TEST_F(LapTimerTest, BestLapResetDeletesTheFileForGood) {
+  writeFile(highscore, "77.5");
+  timer->loadHighscore();
+  ASSERT_EQ(timer->getBestLapTime(), 77.5f);
+  timer->resetBestLap();
+  EXPECT_FALSE(timer->hasBestLap());
+  EXPECT_FALSE(fs::exists(highscore));
+  // The layer saves on shut-down; without a new record that must not bring the file back.
+  timer->saveHighscore();
+  EXPECT_FALSE(fs::exists(highscore));
+  // Resetting again with no file is fine.
+  EXPECT_NO_THROW(timer->resetBestLap());
+}
+
+TEST(GameLoggerTest, IsOneSharedLoggerNamedGameLayer) {
+  const auto logger = gameLogger();
+  EXPECT_EQ(logger->name(), "GameLayer");
+  EXPECT_EQ(gameLogger(), logger);
+}
+
+} // namespace
+} // namespace orvo
