@@ -32,8 +32,16 @@ PipelineBuilder& PipelineBuilder::setName(std::string_view pipelineName) {
 }
 
 PipelineBuilder& PipelineBuilder::addShader(const ShaderInfo& shader) {
-  shaders.push_back(shader);
+  shaders.push_back({std::string(shader.filePath), shader.stage, std::string(shader.entryPoint)});
   return *this;
+}
+
+std::vector<ShaderInfo> PipelineBuilder::getShaders() const {
+  std::vector<ShaderInfo> infos;
+  infos.reserve(shaders.size());
+  for (const OwnedShader& shader : shaders)
+    infos.push_back({shader.filePath, shader.stage, shader.entryPoint});
+  return infos;
 }
 
 PipelineBuilder& PipelineBuilder::addPushConstantRange(const VkPushConstantRange& range) {
@@ -125,7 +133,7 @@ std::unique_ptr<Pipeline> PipelineBuilder::build(std::shared_ptr<Device> device)
                        fmt::format("{}-Layout", name));
 
   // The modules are destroyed when `stages` goes out of scope: the pipeline no longer needs them.
-  const std::vector<ShaderStage> stages = createShaderStages(shaders, device.get());
+  const std::vector<ShaderStage> stages = createShaderStages(getShaders(), device.get());
   std::vector<VkPipelineShaderStageCreateInfo> stageInfos;
   stageInfos.reserve(stages.size());
   for (const ShaderStage& stage : stages)

@@ -31,7 +31,8 @@ class PipelineBuilder {
 public:
   // Pipeline name used in debug names and messages (default: empty).
   PipelineBuilder& setName(std::string_view name);
-  // Appends a shader; the order of the calls is the order of the stages.
+  // Appends a shader; the order of the calls is the order of the stages. The path and entry point
+  // are copied, so they may come from temporaries.
   PipelineBuilder& addShader(const ShaderInfo& shader);
   // Appends a range; its index for Pipeline::pushConstants is its position.
   PipelineBuilder& addPushConstantRange(const VkPushConstantRange& range);
@@ -60,14 +61,22 @@ public:
   std::unique_ptr<Pipeline> build(std::shared_ptr<Device> device);
 
   const std::string& getName() const { return name; }
-  const std::vector<ShaderInfo>& getShaders() const { return shaders; }
+  // The shaders in call order, viewing the builder's own copies of their texts.
+  std::vector<ShaderInfo> getShaders() const;
   const std::vector<VkPushConstantRange>& getPushConstantRanges() const { return pushConstantRanges; }
   const DescriptorMap& getDescriptors() const { return descriptors; }
   const GraphicsPipelineState& getState() const { return state; }
 
 private:
+  // A ShaderInfo whose texts the builder owns.
+  struct OwnedShader {
+    std::string filePath;
+    VkShaderStageFlagBits stage;
+    std::string entryPoint;
+  };
+
   std::string name;
-  std::vector<ShaderInfo> shaders;
+  std::vector<OwnedShader> shaders;
   std::vector<VkPushConstantRange> pushConstantRanges;
   DescriptorMap descriptors;
   GraphicsPipelineState state;
