@@ -278,7 +278,7 @@ Image barrierTexture() {
           c = (t < 0.5f) ? glm::vec3(0.08f, 0.22f, 0.62f) : glm::vec3(0.92f, 0.92f, 0.9f);
         }
       }
-      if (u < 0.07f || u > 0.76f) {
+      if (u < 0.10f || u > 0.74f) {
         c *= 0.55f; // dirt near the ground
       }
       image.set(x, y, glm::vec4(c, 1.0f));
@@ -289,8 +289,8 @@ Image barrierTexture() {
 
 void makeBarrier(Context& context) {
   // A concrete wall 20 m long along the local Z axis, standing on (and sunk into) the sloping verge.
-  const std::vector<glm::vec2> profile{{0.40f, -1.30f}, {0.40f, -0.75f},  {0.17f, -0.45f},  {0.12f, 0.45f},
-                                       {-0.12f, 0.45f}, {-0.17f, -0.45f}, {-0.40f, -0.75f}, {-0.40f, -1.30f}};
+  const std::vector<glm::vec2> profile{{0.40f, -1.50f}, {0.40f, -0.75f},  {0.17f, -0.45f},  {0.12f, 0.45f},
+                                       {-0.12f, 0.45f}, {-0.17f, -0.45f}, {-0.40f, -0.75f}, {-0.40f, -1.50f}};
   Mesh mesh;
   addPrism(mesh, profile, -10.0f, 10.0f, UvRect{}, UvRect{0.45f, 0.0f, 0.55f, 1.0f});
   const Image texture = barrierTexture();

@@ -59,10 +59,8 @@ glm::vec3 skyColour(glm::vec3 d, glm::vec3 sun) {
   const float angle = std::acos(std::clamp(glm::dot(d, sun), -1.0f, 1.0f));
   c += glm::vec3(1.0f, 0.95f, 0.85f) * (std::exp(-angle / 0.035f) * 1.2f);
   c += glm::vec3(1.0f, 0.85f, 0.6f) * (std::exp(-angle / 0.25f) * 0.35f);
-  if (angle < 0.012f) {
-    c = glm::vec3(1.0f);
-  }
-  return glm::min(c, glm::vec3(1.0f));
+  // Only the sun's disc itself is pure white; the glow around it stops just short.
+  return angle < 0.012f ? glm::vec3(1.0f) : glm::min(c, glm::vec3(0.97f));
 }
 
 // A round sprite: `profile(r)` gives colour and alpha for the distance r (0 centre, 1 edge).
