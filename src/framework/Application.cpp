@@ -35,6 +35,7 @@ Application::~Application() {
   context.reset();
   uiRenderer.reset();
   layers.clear();
+  scene.reset();
 }
 
 void Application::setVideoSettings(const VideoSettings& settings) {
@@ -101,6 +102,8 @@ void Application::handleEvent(const SDL_Event& event) {
     return;
   for (auto& layer : std::views::reverse(layers))
     layer->onEvent(event);
+  if (scene)
+    scene->onEvent(event);
 }
 
 void Application::renderFrame(float deltaSeconds) {
@@ -110,6 +113,8 @@ void Application::renderFrame(float deltaSeconds) {
 
   for (auto& layer : layers)
     layer->onUpdate(deltaSeconds);
+  if (scene)
+    scene->onUpdate(deltaSeconds, *frame);
   for (auto& layer : layers)
     layer->onRender(*frame);
 

@@ -4,6 +4,7 @@
 #include "FatalError.h"
 #include "ILayer.h"
 #include "ImGuiRenderer.h"
+#include "Scene.h"
 #include "rhi/VulkanContext.h"
 #include "wsi/SDLWindow.h"
 
@@ -38,6 +39,9 @@ public:
   const VideoSettings& getVideoSettings() const { return spec.video; }
   std::shared_ptr<rhi::VulkanContext> getContext() const { return context; }
   std::shared_ptr<wsi::SDLWindow> getWindow() const { return window; }
+  // Takes ownership of the scene, destroying the one held before.
+  void setScene(std::unique_ptr<Scene> newScene) { scene = std::move(newScene); }
+  Scene* getScene() const { return scene.get(); }
 
 private:
   void handleEvent(const SDL_Event& event);
@@ -48,6 +52,8 @@ private:
 
   bool running = false;
   bool paused = false;
+  // Declared before the layers so that it is destroyed after them.
+  std::unique_ptr<Scene> scene;
   std::vector<std::unique_ptr<ILayer>> layers;
   std::unique_ptr<ImGuiRenderer> uiRenderer;
   std::shared_ptr<rhi::VulkanContext> context;

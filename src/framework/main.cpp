@@ -25,6 +25,7 @@ int main() {
   };
 
   auto application = std::make_unique<orvo::Application>(spec);
+  application->setScene(std::make_unique<orvo::Scene>(application->getContext()));
   application->run();
   application.reset();
   return 0;
