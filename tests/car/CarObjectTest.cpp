@@ -4,12 +4,14 @@
 #include "game/SteeringWheelObject.h"
 #include "game/WheelObject.h"
 
+#include <SDL3/SDL_gamepad.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace orvo {
@@ -175,7 +177,8 @@ TEST_F(CarTest, FirstGearFromRestDrivesTheRearWheelsOnly) {
     highest = std::max(highest, car->getEngine().rpm);
   }
   EXPECT_FALSE(car->getEngine().failed);
-  EXPECT_GT(highest, 8900.0f);
+  // Drive and rolling loss balance where (1 - rpm/9000) × 114.06 = 2, at about 8842 rpm.
+  EXPECT_GT(highest, 8800.0f);
   EXPECT_LE(highest, 9000.0f);
 }
 
@@ -223,12 +226,16 @@ TEST_P(DownshiftTest, OverRevOnADownshiftDestroysTheEngine) {
 
 INSTANTIATE_TEST_SUITE_P(Gears, DownshiftTest,
                          ::testing::Values(DownshiftCase{4, false, 7637.9f}, DownshiftCase{3, false, 9000.0f},
-                                           DownshiftCase{2, true, 0.0f}, DownshiftCase{1, true, 0.0f}));
+                                           DownshiftCase{2, true, 0.0f}, DownshiftCase{1, true, 0.0f}),
+                         [](const auto& testCase) { return "To" + std::to_string(testCase.param.targetGear); });
 
 struct YawCase {
   float speedKmh;
   float yawRate;       // rad/s at full left lock
   float visualDegrees; // front wheels' steering angle
+  // Exactly at top speed the factor is 0 or a rounding hair above it, so the shown angle is either
+  // full lock or almost none; only the yaw is defined there.
+  bool visualDefined = true;
 };
 
 class YawTest : public CarTest, public ::testing::WithParamInterface<YawCase> {};
@@ -242,8 +249,10 @@ TEST_P(YawTest, SteeringTurnsLessWithSpeedAndNotAtAStandstill) {
   step(dt);
   EXPECT_NEAR(car->getSpeedKmh(), param.speedKmh, 0.01f);
   EXPECT_NEAR(yawOf(car->getRotation()) / dt, param.yawRate, 1e-3f);
-  EXPECT_NEAR(frontLeft->getSteerAngle(), param.visualDegrees * 0.017453292f, 1e-5f);
-  EXPECT_NEAR(frontRight->getSteerAngle(), param.visualDegrees * 0.017453292f, 1e-5f);
+  if (param.visualDefined) {
+    EXPECT_NEAR(frontLeft->getSteerAngle(), param.visualDegrees * 0.017453292f, 1e-5f);
+    EXPECT_NEAR(frontRight->getSteerAngle(), param.visualDegrees * 0.017453292f, 1e-5f);
+  }
   EXPECT_EQ(rearLeft->getSteerAngle(), 0.0f);
   if (param.yawRate > 0.0f) {
     const glm::vec3 nose = car->getRotation() * glm::vec3(0.0f, 0.0f, -1.0f);
@@ -253,7 +262,11 @@ TEST_P(YawTest, SteeringTurnsLessWithSpeedAndNotAtAStandstill) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, YawTest,
                          ::testing::Values(YawCase{0.0f, 0.0f, 15.0f}, YawCase{125.0f, 0.75f, 7.5f},
-                                           YawCase{250.0f, 0.0f, 15.0f}, YawCase{400.0f, 0.0f, 15.0f}));
+                                           YawCase{250.0f, 0.0f, 15.0f, false}, YawCase{251.0f, 0.0f, 15.0f},
+                                           YawCase{400.0f, 0.0f, 15.0f}),
+                         [](const auto& testCase) {
+                           return std::to_string(static_cast<int>(testCase.param.speedKmh)) + "kmh";
+                         });
 
 TEST_F(CarTest, KeyboardSteeringBuildsUpAndReturnsWithASnap) {
   send(keyEvent(SDL_SCANCODE_A, true));
@@ -344,7 +357,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 1600, 0, 0.0f, 0, false, false, false, false, true},
                       AxisCase{SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 8192, 0, 0, 0.25001f, false, false, false, true, false},
                       AxisCase{SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0, 0, 0, 0.0f, false, false, false, false, true},
-                      AxisCase{SDL_GAMEPAD_AXIS_RIGHTX, -32767, 0, 0, 0, false, false, false, false, true}));
+                      AxisCase{SDL_GAMEPAD_AXIS_RIGHTX, -32767, 0, 0, 0, false, false, false, false, true}),
+    [](const auto& testCase) {
+      return std::string(SDL_GetGamepadStringForAxis(testCase.param.axis)) + "_" + std::to_string(testCase.index);
+    });
 
 TEST_F(CarTest, GamepadValuesStandUntilAKeyIsPressed) {
   send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, -16384));

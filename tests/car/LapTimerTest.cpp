@@ -54,11 +54,12 @@ protected:
   }
   ~LapTimerTest() override { fs::remove_all(folder); }
 
-  std::unique_ptr<LapTimer> makeTimer() {
+  std::unique_ptr<LapTimer> makeTimer() { return makeTimer(highscore); }
+  std::unique_ptr<LapTimer> makeTimer(const fs::path& recordFile) {
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_st>(log);
     auto logger = std::make_shared<spdlog::logger>("GameLayer", sink);
     logger->set_pattern("%l|%v");
-    return std::make_unique<LapTimer>(logger, highscore);
+    return std::make_unique<LapTimer>(logger, recordFile);
   }
 
   // Every line logged since the last call, as "level|text".
@@ -171,7 +172,11 @@ TEST_P(LapDirectionTest, OnlyAnEntryWithin60DegreesOfMinusZCounts) {
 INSTANTIATE_TEST_SUITE_P(Headings, LapDirectionTest,
                          ::testing::Values(DirectionCase{0.0f, true}, DirectionCase{55.0f, true},
                                            DirectionCase{-55.0f, true}, DirectionCase{65.0f, false},
-                                           DirectionCase{-90.0f, false}, DirectionCase{180.0f, false}));
+                                           DirectionCase{-90.0f, false}, DirectionCase{180.0f, false}),
+                         [](const auto& testCase) {
+                           const int degrees = static_cast<int>(testCase.param.headingDegrees);
+                           return (degrees < 0 ? "Minus" + std::to_string(-degrees) : std::to_string(degrees)) + "deg";
+                         });
 
 TEST_F(LapTimerTest, OffTrackTimeAddsUpOverTheLapUntilItInvalidates) {
   crossLine();
@@ -348,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(Contents, HighscoreLoadTest,
                                            LoadCase{"abc", FLT_MAX, false}, LoadCase{"", FLT_MAX, false},
                                            LoadCase{"-5", FLT_MAX, true}, LoadCase{"0", FLT_MAX, true},
                                            LoadCase{"86401", FLT_MAX, true}, LoadCase{"1e40", FLT_MAX, true},
-                                           LoadCase{"3.4028235e38", FLT_MAX, true}));
+                                           LoadCase{"3.4028235e38", FLT_MAX, true}),
+                         [](const auto& testCase) { return "Content" + std::to_string(testCase.index); });
 
 TEST_F(LapTimerTest, MissingFileMeansNoRecordAndNothingLogged) {
   timer->loadHighscore();
@@ -360,12 +366,13 @@ TEST_F(LapTimerTest, MissingFileMeansNoRecordAndNothingLogged) {
 }
 
 TEST_F(LapTimerTest, UnwritableFileKeepsTheRecordInMemoryQuietly) {
-  LapTimer unwritable(gameLogger(), folder / "missing-folder" / "highscore.txt");
-  unwritable.toggleTimer();
-  unwritable.update(true, false, kHeadingMinusZ, 70.0f);
-  unwritable.toggleTimer();
-  EXPECT_EQ(unwritable.getBestLapTime(), 70.0f);
+  std::unique_ptr<LapTimer> unwritable = makeTimer(folder / "missing-folder" / "highscore.txt");
+  unwritable->toggleTimer();
+  unwritable->update(true, false, kHeadingMinusZ, 70.0f);
+  unwritable->toggleTimer();
+  EXPECT_EQ(unwritable->getBestLapTime(), 70.0f);
   EXPECT_FALSE(fs::exists(folder / "missing-folder"));
+  EXPECT_EQ(takeLog(), (Lines{"info|Timer started.", "info|Timer stopped at 70.00s", "info|New all-time record!"}));
 }
 
 TEST_F(LapTimerTest, FailedSaveLeavesTheOldRecordFileWhole) {
