@@ -16,7 +16,8 @@ constexpr float kAxisScale = 32767.0f;
 constexpr float kKeySteerRate = 2.0f;    // per second while A or D is held
 constexpr float kSteerReturnRate = 4.0f; // per second once released
 constexpr float kSteerSnap = 0.1f;
-// Neutral revs move by a fixed amount per step: up with the pedal down, down with it released.
+// Neutral revs move per step, not per second: +200 with the pedal fully down, -200 with it
+// released, in proportion between.
 constexpr float kNeutralRevStep = 200.0f;
 constexpr float kEngineBraking = 25.0f;
 constexpr float kRpmPerWheelSpeed = 480.0f / 6.2831855f;
