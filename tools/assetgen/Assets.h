@@ -4,6 +4,7 @@
 #include "Mesh.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,24 @@ struct Context {
   std::filesystem::path models() const { return root / "assets" / "models"; }
   std::filesystem::path textures() const { return root / "assets" / "textures"; }
   void keep(const std::string& name, const Image& image) { sheet.emplace_back(name, image); }
+
+  struct Model {
+    Mesh mesh;
+    Image texture;
+  };
+  std::map<std::string, Model> meshes; // every model by its geometry name, for the preview renders
 };
+
+// Writes the model's file and keeps it for the previews.
+void writeModel(Context& context, const std::filesystem::path& path, const Mesh& mesh, const Image& texture,
+                const std::string& name);
 
 void makeLevelModels(Context& context);  // track, terrain, barrier, boards
 void makeCarModels(Context& context);    // chassis, wheels, cockpit, steering wheel (+ gear textures)
 void makeSkyAndFlares(Context& context); // sky cube faces, sun glow and flare sprites
 void makeMountains(Context& context);    // 16-bit height map and its colour
 void makeReview(Context& context);       // top-down map and contact sheet
+void makePreviews(Context& context);     // software renders of the car, the cockpit view and the circuit
 
 // A wall profile (convex, in the x-y plane) pushed along z from z0 to z1 with flat faces and caps.
 // `uv` maps a profile position (0..1 around the outline) and a length position (0..1) to the texture.

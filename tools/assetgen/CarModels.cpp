@@ -163,7 +163,7 @@ void makeChassis(Context& context) {
   }
   const Image texture = liveryTexture(context);
   context.keep("livery", texture);
-  writeGlb(context.models() / "chassis_without_cockpit.glb", mesh, texture, "Car");
+  writeModel(context, context.models() / "chassis_without_cockpit.glb", mesh, texture, "Car");
 }
 
 // Tyre texture: left half the tread (u around the tyre, v across it), right half the sidewall and
@@ -224,7 +224,7 @@ void makeWheel(Context& context, const Image& texture, glm::vec3 mount, float wi
   const UvRect tread{0.0f, 0.0f, 0.5f, 1.0f};
   const UvRect side{0.5f, 0.0f, 1.0f, 1.0f};
   mesh.addCylinderX(mount, radius, mount.x - width * 0.5f, mount.x + width * 0.5f, 40, tread, side, side);
-  writeGlb(context.models() / file, mesh, texture, name);
+  writeModel(context, context.models() / file, mesh, texture, name);
 }
 
 Image cockpitTexture() {
@@ -251,10 +251,13 @@ void makeCockpit(Context& context) {
   // Coaming: a padded rim around the opening, from the dash to the headrest.
   std::vector<std::vector<glm::vec3>> rim;
   constexpr int n = 32;
-  for (int layer = 0; layer < 3; ++layer) {
+  // Up the inner wall, over the lip and down the outside into the body, so no edge shows.
+  const float grows[] = {0.0f, 0.05f, 0.08f, 0.09f};
+  const float heights[] = {-0.10f, 0.07f, 0.02f, -0.12f};
+  for (int layer = 0; layer < 4; ++layer) {
     std::vector<glm::vec3> ring;
-    const float grow = layer == 0 ? 0.0f : (layer == 1 ? 0.05f : 0.08f);
-    const float y = layer == 0 ? -0.10f : (layer == 1 ? 0.07f : 0.02f);
+    const float grow = grows[layer];
+    const float y = heights[layer];
     for (int i = 0; i < n; ++i) {
       const float a = 2.0f * kPi * static_cast<float>(i) / n;
       ring.emplace_back((0.30f + grow) * std::cos(a), y, -0.10f + (0.45f + grow) * std::sin(a));
@@ -272,13 +275,14 @@ void makeCockpit(Context& context) {
   mesh.addBox(glm::vec3(0.29f, -0.45f, -0.56f), glm::vec3(0.31f, -0.10f, 0.36f), carbon);
   // Mirrors on stalks.
   for (float side : {-1.0f, 1.0f}) {
-    addBeam(mesh, glm::vec3(side * 0.30f, 0.02f, -0.45f), glm::vec3(side * 0.52f, 0.16f, -0.48f), 0.02f, 0.02f, carbon);
+    // Below the eye line (0.2) so they never cover the road ahead.
+    addBeam(mesh, glm::vec3(side * 0.30f, 0.02f, -0.45f), glm::vec3(side * 0.56f, 0.09f, -0.48f), 0.02f, 0.02f, carbon);
     const UvRect faces[6] = {red, red, red, red, red, glass};
-    mesh.addBox(glm::vec3(side * 0.52f - 0.08f, 0.12f, -0.52f), glm::vec3(side * 0.52f + 0.08f, 0.2f, -0.46f), faces);
+    mesh.addBox(glm::vec3(side * 0.56f - 0.08f, 0.08f, -0.52f), glm::vec3(side * 0.56f + 0.08f, 0.14f, -0.46f), faces);
   }
   const Image texture = cockpitTexture();
   context.keep("cockpit", texture);
-  writeGlb(context.models() / "cockpit.glb", mesh, texture, "Cockpit");
+  writeModel(context, context.models() / "cockpit.glb", mesh, texture, "Cockpit");
 }
 
 // The wheel's face: buttons, shift lights and a display with the gear.
@@ -319,9 +323,9 @@ void makeSteeringWheel(Context& context) {
   // the face looks back at the driver (+Z) and shows the whole texture.
   Mesh mesh;
   const float cy = 0.075f;
-  const float z = -0.42f;
-  const float halfW = 0.15f;
-  const float halfH = 0.085f;
+  const float z = -0.45f;
+  const float halfW = 0.14f;
+  const float halfH = 0.075f;
   auto faceUv = [&](float x, float y) { return glm::vec2((x + halfW) / (2 * halfW), (cy + halfH - y) / (2 * halfH)); };
   auto block = [&](float x0, float y0, float x1, float y1, float depth) {
     const float zf = z + depth * 0.5f;
@@ -332,15 +336,15 @@ void makeSteeringWheel(Context& context) {
     mesh.addQuad(glm::vec3(x0, y0, zf), glm::vec3(x1, y0, zf), glm::vec3(x1, y1, zf), glm::vec3(x0, y1, zf),
                  faceUv(x0, y0), faceUv(x1, y0), faceUv(x1, y1), faceUv(x0, y1));
   };
-  block(-0.0975f, cy - 0.07f, 0.0975f, cy + 0.085f, 0.04f); // body
-  block(-halfW, cy - halfH, -0.0975f, cy + 0.055f, 0.05f);  // left grip
-  block(0.0975f, cy - halfH, halfW, cy + 0.055f, 0.05f);    // right grip
+  block(-0.091f, cy - 0.062f, 0.091f, cy + halfH, 0.04f); // body
+  block(-halfW, cy - halfH, -0.091f, cy + 0.048f, 0.05f); // left grip
+  block(0.091f, cy - halfH, halfW, cy + 0.048f, 0.05f);   // right grip
   // Column into the dash.
   addBeam(mesh, glm::vec3(0.0f, cy, z - 0.02f), glm::vec3(0.0f, cy - 0.02f, z - 0.25f), 0.03f, 0.03f,
           UvRect{0.02f, 0.3f, 0.1f, 0.7f});
   const Image neutral = steeringWheelTexture(context, "N");
   context.keep("steering wheel", neutral);
-  writeGlb(context.models() / "steering_wheel4.glb", mesh, neutral, "Steering Wheel");
+  writeModel(context, context.models() / "steering_wheel4.glb", mesh, neutral, "Steering Wheel");
   for (int gear = 1; gear <= 6; ++gear) {
     const Image texture = steeringWheelTexture(context, std::to_string(gear));
     texture.writePng(context.textures() / ("steering wheel texture " + std::to_string(gear) + ".png"));

@@ -34,7 +34,8 @@ void addPrism(Mesh& mesh, const std::vector<glm::vec2>& profile, float z0, float
     const float u1 = run / perimeter;
     glm::vec3 p0(a, z1), p1(b, z1), p2(b, z0), p3(a, z0);
     const glm::vec2 edgeNormal(b.y - a.y, a.x - b.x);
-    if (glm::dot(edgeNormal, (a + b) * 0.5f - centroid) < 0.0f) {
+    // (a, b) at z1 then z0 faces the side the edge normal points away from.
+    if (glm::dot(edgeNormal, (a + b) * 0.5f - centroid) > 0.0f) {
       std::swap(p0, p1);
       std::swap(p2, p3);
       mesh.addQuad(p0, p1, p2, p3, sides.at(u1, 1), sides.at(u0, 1), sides.at(u0, 0), sides.at(u1, 0));
@@ -67,12 +68,13 @@ void addBeam(Mesh& mesh, glm::vec3 a, glm::vec3 b, float width, float height, co
   const glm::vec3 axis = b - a;
   const float length = glm::length(axis);
   const glm::vec3 forward = axis / length;
-  glm::vec3 side = glm::cross(forward, glm::vec3(0.0f, 1.0f, 0.0f));
+  glm::vec3 side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), forward);
   if (glm::length(side) < 1e-4f) {
     side = glm::vec3(1.0f, 0.0f, 0.0f);
   }
   side = glm::normalize(side);
-  const glm::vec3 up = glm::cross(side, forward);
+  // side x up = forward keeps the frame right-handed, so the box's faces keep their winding.
+  const glm::vec3 up = glm::cross(forward, side);
   // Built along -Z..+Z, then turned onto the beam's axis.
   const size_t prim = mesh.primitives().empty() ? 0 : mesh.primitives().size() - 1;
   const size_t first = mesh.primitives().empty() ? 0 : mesh.primitives().back().vertices.size();
@@ -179,7 +181,7 @@ void makeTrack(Context& context) {
   }
   const Image texture = trackTexture();
   context.keep("track", texture);
-  writeGlb(context.models() / "track_lite.glb", mesh, texture, "Track");
+  writeModel(context, context.models() / "track_lite.glb", mesh, texture, "Track");
 }
 
 Image grassTexture() {
@@ -255,7 +257,7 @@ void makeTerrain(Context& context) {
   }
   const Image texture = grassTexture();
   context.keep("terrain", texture);
-  writeGlb(context.models() / "terrain_improved1.glb", mesh, texture, "Terrain");
+  writeModel(context, context.models() / "terrain_improved1.glb", mesh, texture, "Terrain");
 }
 
 Image barrierTexture() {
@@ -295,7 +297,7 @@ void makeBarrier(Context& context) {
   addPrism(mesh, profile, -10.0f, 10.0f, UvRect{}, UvRect{0.45f, 0.0f, 0.55f, 1.0f});
   const Image texture = barrierTexture();
   context.keep("barrier", texture);
-  writeGlb(context.models() / "barrier 1.glb", mesh, texture, "Barrier");
+  writeModel(context, context.models() / "barrier 1.glb", mesh, texture, "Barrier");
 }
 
 Image boardTexture(const Context& context, const std::string& number) {
@@ -326,7 +328,7 @@ void makeBoard(Context& context, const std::string& number, const std::string& f
   mesh.addBox(glm::vec3(0.75f, -0.8f, -0.08f), glm::vec3(0.9f, 0.0f, 0.08f), back);
   const Image texture = boardTexture(context, number);
   context.keep(name, texture);
-  writeGlb(context.models() / file, mesh, texture, name);
+  writeModel(context, context.models() / file, mesh, texture, name);
 }
 
 } // namespace
@@ -337,6 +339,16 @@ void makeLevelModels(Context& context) {
   makeBarrier(context);
   makeBoard(context, "100", "100m_board.glb", "100m board");
   makeBoard(context, "50", "50m_board.glb", "50m board");
+}
+
+} // namespace assetgen
+
+namespace assetgen {
+
+void writeModel(Context& context, const std::filesystem::path& path, const Mesh& mesh, const Image& texture,
+                const std::string& name) {
+  writeGlb(path, mesh, texture, name);
+  context.meshes.insert_or_assign(name, Context::Model{mesh, texture});
 }
 
 } // namespace assetgen

@@ -196,6 +196,26 @@ void makeMountains(Context& context) {
     }
   }
   writeGray16Png(context.textures() / "heightmap.png", n, n, samples);
+  // A coarse mesh of the mountains for the preview renders only (the game displaces a grid on the GPU).
+  Mesh preview3d;
+  constexpr int step = 8;
+  for (int row = 0; row + step < n; row += step) {
+    for (int column = 0; column + step < n; column += step) {
+      auto corner = [&](int c, int r) {
+        const glm::vec2 p = mountainWorldXZ(c, r);
+        const float y =
+            level::kMountainPosition.y +
+            height[static_cast<size_t>(r) * static_cast<size_t>(n) + static_cast<size_t>(c)] * metresPerUnit;
+        return glm::vec3(p.x, y, p.y);
+      };
+      const float u0 = static_cast<float>(column) / (n - 1), u1 = static_cast<float>(column + step) / (n - 1);
+      const float v0 = static_cast<float>(row) / (n - 1), v1 = static_cast<float>(row + step) / (n - 1);
+      preview3d.addQuad(corner(column, row + step), corner(column + step, row + step), corner(column + step, row),
+                        corner(column, row), glm::vec2(u0, v1), glm::vec2(u1, v1), glm::vec2(u1, v0),
+                        glm::vec2(u0, v0));
+    }
+  }
+  context.meshes.insert_or_assign("Mountain Terrain", Context::Model{preview3d, colour});
   colour.writeJpg(context.textures() / "heightmap texture 7.jpg", 90);
   context.keep("heightmap", preview);
   context.keep("heightmap texture 7", colour);

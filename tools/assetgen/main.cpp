@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     assetgen::makeSkyAndFlares(context);
     assetgen::makeMountains(context);
     assetgen::makeReview(context);
+    assetgen::makePreviews(context);
 
     if (argc > 4) {
       std::ofstream(argv[4], std::ios::trunc) << "assets generated\n";
