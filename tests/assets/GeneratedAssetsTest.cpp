@@ -204,6 +204,27 @@ TEST(GeneratedAssets, BarrierIsAClosedWallAtMostThirtyMetresLong) {
   }
 }
 
+float signedVolume(const Geometry& g) {
+  float volume = 0.0f;
+  const auto& v = g.getVertices();
+  const auto& idx = g.getIndices();
+  for (size_t t = 0; t < idx.size(); t += 3) {
+    volume += glm::dot(v[idx[t]].position, glm::cross(v[idx[t + 1]].position, v[idx[t + 2]].position)) / 6.0f;
+  }
+  return volume;
+}
+
+TEST(GeneratedAssets, ClosedModelsWindTheirFacesOutwards) {
+  // Counter-clockwise faces seen from outside give a positive enclosed volume; a wall or tyre wound
+  // the other way would be culled from the outside.
+  for (const char* name : {"Barrier", "FrontLeft", "FrontRight", "RearLeft", "RearRight", "100m Board", "50m Board"}) {
+    const Model& model = models()[name];
+    const Bounds b = boundsOf(model);
+    const glm::vec3 size = b.hi - b.lo;
+    EXPECT_GT(signedVolume(model), 0.2f * size.x * size.y * size.z) << name;
+  }
+}
+
 TEST(GeneratedAssets, BarriersStandOffTheDrivingSurfaceAndInTheGround) {
   const Circuit& circuit = Circuit::race();
   const Model& barrier = models()["Barrier"];
