@@ -41,7 +41,8 @@ Scene::Scene(std::shared_ptr<rhi::VulkanContext> vulkanContext) : context(std::m
     cameraBuffers.push_back(
         createUniformBuffer(device, sizeof(CameraUniform), fmt::format("CameraUniformBuffer[i={}]", i)));
 
-  // Until the first update with a camera, the sun shines from the other side with identity matrices.
+  // Until the first update with a camera the block holds a start-up direction (mirrored in x) and
+  // identity matrices.
   DirectionalLight sun;
   sun.direction = glm::vec4(glm::normalize(glm::vec3(-200.0f, -400.0f, 1200.0f)), 0.0f);
   directionalLight = createUniformBuffer(device, sizeof(DirectionalLight), "DirectionalLight");
