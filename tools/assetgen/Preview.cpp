@@ -177,7 +177,7 @@ void drawWorld(Renderer& r, const Context& context) {
 void makePreviews(Context& context) {
   constexpr int w = 800;
   constexpr int h = 450;
-  Image sheet(w * 2, h * 3);
+  Image sheet(w * 2, h * 4);
   {
     Renderer r(w, h, {-3.4f, 1.3f, -4.6f}, {0.0f, -0.25f, -0.2f}, 35.0f);
     r.draw(context.meshes.at("Track"), glm::mat4(1.0f));
@@ -214,6 +214,19 @@ void makePreviews(Context& context) {
     Renderer r(w, h, {-480.0f, 12.0f, -60.0f}, {-600.0f, 0.0f, -110.0f}, 50.0f);
     drawWorld(r, context);
     sheet.paste(r.result(), w, 2 * h, w, h);
+  }
+  {
+    // Turn 1 from its apex kerb, looking towards the exit.
+    Renderer r(w, h, {-31.3f, 1.2f, -438.7f}, {-68.9f, -0.5f, -452.4f}, 65.0f);
+    drawWorld(r, context);
+    sheet.paste(r.result(), 0, 3 * h, w, h);
+  }
+  {
+    // The car on the line from the side, with the barrier behind.
+    Renderer r(w, h, {-7.0f, 0.6f, 1.5f}, {1.0f, -0.1f, -1.0f}, 50.0f);
+    drawWorld(r, context);
+    drawCar(r, context, glm::mat4(1.0f));
+    sheet.paste(r.result(), w, 3 * h, w, h);
   }
   sheet.writePng(context.root / "assetgen_previews.png");
 }
