@@ -276,6 +276,40 @@ TEST(GeneratedAssets, GroundLiesJustBelowTheTrackAllAround) {
   }
 }
 
+TEST(GeneratedAssets, NoGroundLiesBeneathTheDrivingSurface) {
+  // Ground under the asphalt would fight it for depth in the distance; the verges cover the gap.
+  const Circuit& circuit = Circuit::race();
+  std::vector<glm::vec2> probes;
+  for (const level::CentrelinePoint& p : circuit.sample(4.0f, 2.0f)) {
+    for (float side : {-0.9f, 0.0f, 0.9f}) {
+      probes.push_back(p.position + side * p.halfWidth * Circuit::right(p.heading));
+    }
+  }
+  const Model& terrain = models()["Terrain"];
+  const auto& v = terrain.getVertices();
+  const auto& idx = terrain.getIndices();
+  int covered = 0;
+  for (size_t t = 0; t < idx.size(); t += 3) {
+    const glm::vec2 a(v[idx[t]].position.x, v[idx[t]].position.z);
+    const glm::vec2 b(v[idx[t + 1]].position.x, v[idx[t + 1]].position.z);
+    const glm::vec2 c(v[idx[t + 2]].position.x, v[idx[t + 2]].position.z);
+    const glm::vec2 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
+    auto edge = [](glm::vec2 p, glm::vec2 q, glm::vec2 r) {
+      return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    };
+    for (const glm::vec2& p : probes) {
+      if (p.x < lo.x || p.y < lo.y || p.x > hi.x || p.y > hi.y) {
+        continue;
+      }
+      const float e0 = edge(a, b, p), e1 = edge(b, c, p), e2 = edge(c, a, p);
+      if ((e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0)) {
+        ++covered;
+      }
+    }
+  }
+  EXPECT_EQ(covered, 0);
+}
+
 glm::vec2 mountainTexelPosition(int column, int row) {
   const float lx = (static_cast<float>(column) - level::kMountainGridSize * 0.5f) * level::kMountainScale.x;
   const float lz = (static_cast<float>(row) - level::kMountainGridSize * 0.5f) * level::kMountainScale.z;

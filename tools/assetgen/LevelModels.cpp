@@ -249,10 +249,34 @@ void makeTerrain(Context& context) {
   lo = glm::floor((lo - kReach) / kCell) * kCell;
   hi = glm::ceil((hi + kReach) / kCell) * kCell;
   const float y = level::kGroundLevel;
+  // Near the track the tiles are cut in 5 m pieces and those wholly under the track and its verges
+  // are left out: nothing then lies beneath the driving surface to show through it in the distance.
+  const float corridor = circuit.getPieces().front().width * 0.5f + level::kVergeWidth - 0.5f;
+  auto underCorridor = [&](float x, float z) { return circuit.nearest({x, z}).distance < corridor; };
+  constexpr int kSplit = 4;
+  constexpr float kPiece = kCell / kSplit;
   for (float z = lo.y; z < hi.y; z += kCell) {
     for (float x = lo.x; x < hi.x; x += kCell) {
-      mesh.addQuad(glm::vec3(x, y, z + kCell), glm::vec3(x + kCell, y, z + kCell), glm::vec3(x + kCell, y, z),
-                   glm::vec3(x, y, z), tile);
+      if (circuit.nearest({x + kCell * 0.5f, z + kCell * 0.5f}).distance > corridor + kCell) {
+        mesh.addQuad(glm::vec3(x, y, z + kCell), glm::vec3(x + kCell, y, z + kCell), glm::vec3(x + kCell, y, z),
+                     glm::vec3(x, y, z), tile);
+        continue;
+      }
+      for (int j = 0; j < kSplit; ++j) {
+        for (int i = 0; i < kSplit; ++i) {
+          const float x0 = x + i * kPiece, z0 = z + j * kPiece;
+          const float x1 = x0 + kPiece, z1 = z0 + kPiece;
+          if (underCorridor(x0, z0) && underCorridor(x1, z0) && underCorridor(x0, z1) && underCorridor(x1, z1) &&
+              underCorridor((x0 + x1) * 0.5f, (z0 + z1) * 0.5f)) {
+            continue;
+          }
+          const UvRect part{tile.at(static_cast<float>(i) / kSplit, 0).x, tile.at(0, static_cast<float>(j) / kSplit).y,
+                            tile.at(static_cast<float>(i + 1) / kSplit, 0).x,
+                            tile.at(0, static_cast<float>(j + 1) / kSplit).y};
+          mesh.addQuad(glm::vec3(x0, y, z1), glm::vec3(x1, y, z1), glm::vec3(x1, y, z0), glm::vec3(x0, y, z0),
+                       part.at(0, 1), part.at(1, 1), part.at(1, 0), part.at(0, 0));
+        }
+      }
     }
   }
   const Image texture = grassTexture();
