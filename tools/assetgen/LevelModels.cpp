@@ -97,12 +97,15 @@ namespace {
 const glm::vec4 kWhite{0.94f, 0.94f, 0.92f, 1.0f};
 const glm::vec4 kRed{0.80f, 0.08f, 0.07f, 1.0f};
 
-// Three bands stacked in v, each one tile of track: plain asphalt with edge lines, asphalt with kerbs,
-// and the chequered start/finish line. u runs across the track from its left edge to its right edge.
-constexpr int kTrackBands = 3;
+// Four bands stacked in v, each one tile of track: plain asphalt with edge lines, asphalt with kerbs,
+// the chequered start/finish line, and the grid box the car starts in. u runs across the track from
+// its left edge to its right edge, v along the driving direction.
+constexpr int kTrackBands = 4;
 constexpr int kBandPlain = 0;
 constexpr int kBandKerb = 1;
 constexpr int kBandFinish = 2;
+constexpr int kBandGrid = 3;
+constexpr float kGridBoxLength = 4.0f; // from the car's origin forward, past its nose
 
 Image trackTexture() {
   constexpr int w = 512;
@@ -138,6 +141,17 @@ Image trackTexture() {
           const int cv = static_cast<int>(std::floor(v * 4.0f));
           c = ((cu + cv) % 2 == 0) ? kWhite : glm::vec4(0.05f, 0.05f, 0.05f, 1.0f);
         }
+        if (b == kBandGrid) {
+          // A white box around the start position: sides 1.1 m either side of the centre line, a
+          // line across ahead of the nose.
+          const float across = (u - 0.5f) * 12.0f;
+          const float along = v * kGridBoxLength;
+          const bool side = std::abs(std::abs(across) - 1.1f) < 0.06f && along < 3.3f;
+          const bool front = std::abs(along - 3.2f) < 0.08f && std::abs(across) < 1.16f;
+          if (side || front) {
+            c = glm::mix(c, kWhite, 0.9f);
+          }
+        }
         image.set(x, b * band + y, c);
       }
     }
@@ -156,7 +170,7 @@ void makeTrack(Context& context) {
   const Circuit& circuit = Circuit::race();
   const float finishNear = -level::kFinishLineCentre.z - 1.0f;
   const float finishFar = -level::kFinishLineCentre.z + 1.0f;
-  const std::array<float, 2> breaks{finishNear, finishFar};
+  const std::array<float, 3> breaks{kGridBoxLength, finishNear, finishFar};
   const std::vector<CentrelinePoint> points = circuit.sample(6.0f, 2.0f, breaks);
   Mesh mesh;
   const float y = level::kTrackSurfaceY;
@@ -169,6 +183,9 @@ void makeTrack(Context& context) {
     }
     if (a.distance >= finishNear - 0.01f && a.distance < finishFar - 0.01f) {
       band = kBandFinish;
+    }
+    if (a.distance < kGridBoxLength - 0.01f) {
+      band = kBandGrid;
     }
     const UvRect uv = bandRect(band);
     auto edge = [y](const CentrelinePoint& p, float side) {
