@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "DebugLayer.h"
+
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
@@ -46,6 +48,12 @@ void Application::setVideoSettings(const VideoSettings& settings) {
 }
 
 void Application::run() {
+  pushLayer<DebugLayer>();
+  for (const auto& layer : layers) {
+    if (auto* debug = dynamic_cast<DebugLayer*>(layer.get()))
+      debugLayer = debug;
+  }
+
   running = true;
   uint64_t previous = SDL_GetTicksNS();
   while (running) {
@@ -115,8 +123,12 @@ void Application::renderFrame(float deltaSeconds) {
     layer->onUpdate(deltaSeconds);
   if (scene)
     scene->onUpdate(deltaSeconds, *frame);
-  for (auto& layer : layers)
-    layer->onRender(*frame);
+  if (debugLayer != nullptr && debugLayer->isEnabled()) {
+    debugLayer->onRender(*frame);
+  } else {
+    for (auto& layer : layers)
+      layer->onRender(*frame);
+  }
 
   uiRenderer->render(*frame, [this] { buildUi(); });
 

@@ -13,6 +13,8 @@
 
 namespace orvo {
 
+class DebugLayer;
+
 // The framework's top object: window, GPU context, user interface and the layer stack, driven by
 // one frame loop. One instance per process, reachable through get().
 class Application {
@@ -54,6 +56,8 @@ private:
   bool paused = false;
   // Declared before the layers so that it is destroyed after them.
   std::unique_ptr<Scene> scene;
+  // The debug renderer at the top of the stack; while it is on, it alone renders.
+  DebugLayer* debugLayer = nullptr;
   std::vector<std::unique_ptr<ILayer>> layers;
   std::unique_ptr<ImGuiRenderer> uiRenderer;
   std::shared_ptr<rhi::VulkanContext> context;

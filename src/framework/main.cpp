@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "VideoSettings.h"
+#include "game/GameLayer.h"
 
 #include <spdlog/spdlog.h>
 
@@ -26,6 +27,7 @@ int main() {
 
   auto application = std::make_unique<orvo::Application>(spec);
   application->setScene(std::make_unique<orvo::Scene>(application->getContext()));
+  application->pushLayer<orvo::GameLayer>();
   application->run();
   application.reset();
   return 0;

@@ -62,6 +62,7 @@ TEST(Application, StartsRendersFramesAndQuits) {
     EXPECT_EQ(context->getExtensions().enabledNames().size(), 6u) << "lavapipe offers every extension";
     EXPECT_EQ(context->getSwapchain().getExtent().width, 640u);
 
+    application.setScene(std::make_unique<Scene>(context));
     application.pushLayer<ProbeLayer>();
     application.run();
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ILayer.h"
+#include "Scene.h"
+#include "rhi/Image.h"
+#include "rhi/Pipeline.h"
+#include "rhi/VulkanContext.h"
+
+#include <glm/vec4.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+
+namespace orvo {
+
+// The push block of the debug pipeline: 88 bytes for the vertex and fragment stages.
+struct DebugPushConstants {
+  glm::mat4 model;
+  glm::vec4 color;
+  int32_t mode;
+  int32_t objectIndex;
+};
+static_assert(sizeof(DebugPushConstants) == 88);
+static_assert(offsetof(DebugPushConstants, color) == 64);
+static_assert(offsetof(DebugPushConstants, mode) == 80);
+static_assert(offsetof(DebugPushConstants, objectIndex) == 84);
+
+// A diagnostic renderer on top of the stack: while it is on (X), it alone draws, every object of
+// the scene with one plain pipeline, coloured by object, normal or texture coordinate.
+class DebugLayer : public ILayer {
+public:
+  enum Mode : int32_t { ObjectColor = 0, Normals = 1, TextureCoordinates = 2 };
+
+  DebugLayer();
+
+  void onEvent(const SDL_Event& event) override;
+  void onUpdate(float) override {}
+  void onRender(FrameContext& frame) override;
+  void onImGui() override;
+
+  bool isEnabled() const { return enabled; }
+  int32_t getMode() const { return mode; }
+  const std::array<glm::vec4, 16>& getPalette() const { return palette; }
+
+private:
+  void createDepthImage();
+  void drawObjects(FrameContext& frame);
+
+  bool firstFrame = true;
+  std::shared_ptr<rhi::Image> depthImage;
+  std::shared_ptr<rhi::Pipeline> pipeline;
+  std::mt19937 random;
+  std::array<glm::vec4, 16> palette;
+  bool enabled = false;
+  int32_t mode = Normals;
+  int32_t toggleScancode = SDL_SCANCODE_X;
+  Scene* scene;
+  std::shared_ptr<rhi::VulkanContext> context;
+};
+
+// The text the options window shows for a mode.
+const char* debugModeName(int32_t mode);
+
+} // namespace orvo

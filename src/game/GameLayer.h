@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Race.h"
+#include "RaceObjects.h"
+#include "framework/FirstPersonCamera.h"
+#include "framework/ILayer.h"
+#include "framework/Scene.h"
+#include "framework/VideoSettings.h"
+#include "framework/rhi/VulkanContext.h"
+
+#include <spdlog/logger.h>
+
+#include <memory>
+
+namespace orvo {
+
+class Geometry;
+
+// The racing game: builds the race world, drives it every frame and takes the game's commands.
+class GameLayer : public ILayer {
+public:
+  GameLayer();
+  ~GameLayer() override;
+
+  void onEvent(const SDL_Event& event) override;
+  void onUpdate(float deltaSeconds) override;
+  void onRender(FrameContext& frame) override;
+  void onImGui() override;
+
+  Race& getRace() { return *race; }
+  bool isPaused() const { return paused; }
+  bool isDebugCameraActive() const { return debugCameraActive; }
+  bool isFrustumCullingEnabled() const { return frustumCullingEnabled; }
+  bool isWireframeEnabled() const { return wireframeEnabled; }
+  FirstPersonCamera* getFollowCamera() const { return followCamera; }
+
+private:
+  RaceMeshes loadModels();
+  void toggleCamera();
+  float aspectRatio() const;
+
+  bool frustumCullingEnabled = false;
+  bool wireframeEnabled = false;
+  // The culled count of the last culling report; -1 makes the next frame report again.
+  float lastCulledCount = -1.0f;
+  RaceMeshes meshes;
+  std::unique_ptr<Race> race;
+  Scene* scene;
+  std::shared_ptr<rhi::VulkanContext> context;
+  std::shared_ptr<spdlog::logger> logger;
+  std::unique_ptr<ICamera> parkedFollowCamera;
+  std::unique_ptr<ICamera> parkedDebugCamera;
+  bool debugCameraActive = false;
+  bool thirdPersonView = false;
+  FirstPersonCamera* followCamera = nullptr;
+  VideoSettings videoSettings;
+  bool paused = false;
+};
+
+} // namespace orvo

@@ -1,0 +1,66 @@
+#include "Race.h"
+
+#include "Engine.h"
+#include "framework/Geometry.h"
+
+namespace orvo {
+
+CollisionMesh collisionMesh(const Geometry& geometry) {
+  CollisionMesh mesh;
+  mesh.positions.reserve(geometry.getVertices().size());
+  for (const Vertex& vertex : geometry.getVertices())
+    mesh.positions.push_back(vertex.position);
+  mesh.indices = geometry.getIndices();
+  return mesh;
+}
+
+RaceWorldInfo Race::worldInfo(const RaceObjects& objects, const RaceCollisionMeshes& meshes) {
+  RaceWorldInfo info;
+  info.track = &meshes.track;
+  info.terrain = &meshes.terrain;
+  info.barrier = &meshes.barrier;
+  info.car = objects.car;
+  info.carStart = objects.car->getPosition();
+  for (BoardObject* board : objects.boards) {
+    info.boards.push_back({board->getPosition(), board->getRotation()});
+    info.boardObjects.push_back(board);
+  }
+  for (BarrierObject* barrier : objects.barriers)
+    info.barriers.push_back({barrier->getPosition(), barrier->getRotation()});
+  return info;
+}
+
+Race::Race(const RaceObjects& raceObjects, const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> log,
+           std::filesystem::path recordFile)
+    : objects(raceObjects), logger(std::move(log)), world(worldInfo(raceObjects, meshes)),
+      laps(logger, std::move(recordFile)) {}
+
+ContactReport Race::step(float deltaSeconds) {
+  CarObject& car = *objects.car;
+  const glm::vec3 position = car.getPosition();
+  const glm::quat rotation = car.getRotation();
+
+  world.syncCar(position, rotation);
+  world.detectCollisions();
+  const ContactReport contacts = world.scanContacts(car.getSpeedKmh(), car.getAxis(), *logger);
+  if (contacts.pushed) {
+    // A little more than the penetration, so the car ends clear of the wall.
+    const glm::vec3 pushedOut = position + 1.01f * contacts.push;
+    car.setPosition(pushedOut);
+    world.syncCar(pushedOut, rotation);
+  }
+  world.step(deltaSeconds);
+  world.updateSmashedBoards();
+  laps.update(contacts.onTrack, world.finishLineOccupied(), car.getRotation(), deltaSeconds);
+  return contacts;
+}
+
+void Race::manualReset() {
+  logger->info("Manual Reset Requested");
+  laps.resetLap();
+  world.resetCarBody();
+  objects.car->resetToSpawn();
+  objects.car->getEngine().repair();
+}
+
+} // namespace orvo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "CollisionMesh.h"
+#include "LapTimer.h"
+#include "RaceObjects.h"
+#include "RaceWorld.h"
+
+#include <spdlog/logger.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace orvo {
+
+class Geometry;
+
+// The collider meshes of the race, taken from its models.
+struct RaceCollisionMeshes {
+  CollisionMesh track;
+  CollisionMesh terrain;
+  CollisionMesh barrier;
+};
+
+// A model's triangles for the physics world.
+CollisionMesh collisionMesh(const Geometry& geometry);
+
+// The race's rules without any drawing: the physics world built around the placed objects, the
+// coupling of the car to it, and the lap clock with its record file. The game layer drives it
+// once per frame; tests drive it the same way without a window or GPU.
+class Race {
+public:
+  Race(const RaceObjects& objects, const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> logger,
+       std::filesystem::path recordFile = "highscore.txt");
+
+  // One step: moves the car's body to the car, resolves its contacts (track, barrier push-out,
+  // foam boards), steps the physics and runs the lap logic. Returns what the contact scan found.
+  ContactReport step(float deltaSeconds);
+  // R: the car back on the grid with a repaired engine, the lap back to waiting.
+  void manualReset();
+
+  RaceWorld& getWorld() { return world; }
+  LapTimer& getLapTimer() { return laps; }
+  const LapTimer& getLapTimer() const { return laps; }
+  CarObject& getCar() { return *objects.car; }
+  const RaceObjects& getObjects() const { return objects; }
+
+private:
+  static RaceWorldInfo worldInfo(const RaceObjects& objects, const RaceCollisionMeshes& meshes);
+
+  RaceObjects objects;
+  std::shared_ptr<spdlog::logger> logger;
+  RaceWorld world;
+  LapTimer laps;
+};
+
+} // namespace orvo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "BarrierObject.h"
+#include "BoardObject.h"
+#include "CarObject.h"
+#include "CockpitObject.h"
+#include "HeightmapObject.h"
+#include "SkyboxObject.h"
+#include "SteeringWheelObject.h"
+#include "TerrainObject.h"
+#include "TrackObject.h"
+#include "WheelObject.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvo {
+
+class Geometry;
+namespace rhi {
+class Pipeline;
+}
+
+// The meshes the race objects draw with; any may be empty (the headless race has none to draw).
+struct RaceMeshes {
+  std::shared_ptr<Geometry> car, frontLeft, frontRight, rearLeft, rearRight, track, terrain, board, steeringWheel,
+      barrier, cockpit, cube, terrainGrid;
+};
+
+// The pipelines the race objects draw with; empty until the race's drawing exists.
+struct RacePipelines {
+  std::shared_ptr<rhi::Pipeline> phong, skybox, terrain, basic;
+};
+
+// The race's objects, as placed in the world; the scene (or a test) owns them.
+struct RaceObjects {
+  std::array<WheelObject*, 4> wheels{}; // front-left, front-right, rear-left, rear-right
+  SteeringWheelObject* steeringWheel = nullptr;
+  CockpitObject* cockpit = nullptr;
+  CarObject* car = nullptr;
+  TrackObject* track = nullptr;
+  std::array<BoardObject*, 6> boards{};
+  std::vector<BarrierObject*> barriers;
+  TerrainObject* terrain = nullptr;
+  SkyboxObject* skybox = nullptr;
+  HeightmapObject* mountainTerrain = nullptr;
+  GameObject* sun = nullptr;
+};
+
+// Takes ownership of a new object and returns it: the scene's addObject, or a test's list.
+using ObjectSink = std::function<GameObject*(std::unique_ptr<GameObject>)>;
+
+// Creates every object of the race in placement order (four wheels, steering wheel, cockpit, car,
+// track, six boards, the barriers, terrain, sky, mountain terrain, sun) at its place from the
+// level data, and clears the culling flag of those that are always drawn.
+RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, const RacePipelines& pipelines);
+
+// A rotation about +Y.
+glm::quat yawRotation(float radians);
+
+} // namespace orvo
