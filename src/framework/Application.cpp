@@ -24,6 +24,7 @@ Application::Application(const ApplicationSpec& applicationSpec)
   context = std::make_shared<rhi::VulkanContext>(
       rhi::VulkanContextInfo{.window = window, .configureExtensions = spec.configureExtensions});
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD);
+  gamepads = std::make_unique<wsi::SDLGamepads>();
   auto renderer = ImGuiRenderer::create(window, context.get());
   if (!renderer)
     fatalError("Failed to initialize ImGui: {}", renderer.error());
@@ -32,6 +33,7 @@ Application::Application(const ApplicationSpec& applicationSpec)
 
 Application::~Application() {
   instance = nullptr;
+  gamepads.reset();
   spec.configureExtensions = nullptr;
   window.reset();
   context.reset();
@@ -48,11 +50,7 @@ void Application::setVideoSettings(const VideoSettings& settings) {
 }
 
 void Application::run() {
-  pushLayer<DebugLayer>();
-  for (const auto& layer : layers) {
-    if (auto* debug = dynamic_cast<DebugLayer*>(layer.get()))
-      debugLayer = debug;
-  }
+  debugLayer = &pushLayer<DebugLayer>();
 
   running = true;
   uint64_t previous = SDL_GetTicksNS();
@@ -93,6 +91,10 @@ void Application::handleEvent(const SDL_Event& event) {
     paused = false;
     break;
   }
+  case SDL_EVENT_GAMEPAD_ADDED:
+  case SDL_EVENT_GAMEPAD_REMOVED:
+    gamepads->onEvent(event);
+    break;
   case SDL_EVENT_WINDOW_MINIMIZED:
     paused = true;
     spdlog::info("Paused application loop.");

@@ -6,6 +6,7 @@
 #include "ImGuiRenderer.h"
 #include "Scene.h"
 #include "rhi/VulkanContext.h"
+#include "wsi/SDLGamepads.h"
 #include "wsi/SDLWindow.h"
 
 #include <memory>
@@ -28,19 +29,26 @@ public:
 
   void run();
 
+  // Appends a default-constructed T to the top of the stack and returns it; a second layer of
+  // the same type is a programming error.
   template <class T>
-  void pushLayer() {
+  T& pushLayer() {
     for (const auto& layer : layers) {
       if (dynamic_cast<T*>(layer.get()) != nullptr)
         fatalError("The Application already has an instance of the Layer being registered");
     }
-    layers.push_back(std::make_unique<T>());
+    auto layer = std::make_unique<T>();
+    T& added = *layer;
+    layers.push_back(std::move(layer));
+    return added;
   }
 
   void setVideoSettings(const VideoSettings& settings);
   const VideoSettings& getVideoSettings() const { return spec.video; }
   std::shared_ptr<rhi::VulkanContext> getContext() const { return context; }
   std::shared_ptr<wsi::SDLWindow> getWindow() const { return window; }
+  // The debug renderer, once run has pushed it.
+  DebugLayer* getDebugLayer() const { return debugLayer; }
   // Takes ownership of the scene, destroying the one held before.
   void setScene(std::unique_ptr<Scene> newScene) { scene = std::move(newScene); }
   Scene* getScene() const { return scene.get(); }
@@ -65,6 +73,8 @@ private:
   ApplicationSpec spec;
   bool videoChangePending;
   bool overlayVisible = true;
+  // Declared last: pads are closed before the window shuts SDL down.
+  std::unique_ptr<wsi::SDLGamepads> gamepads;
 };
 
 // Frame time in seconds from two clock readings in nanoseconds, kept within 1 ms .. 100 ms.

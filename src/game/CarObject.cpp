@@ -196,6 +196,8 @@ void CarObject::updateEngineSpeed(float rearWheelSpeed) {
 }
 
 void CarObject::onUpdate(float deltaSeconds, FrameContext& /*frame*/) {
+  if (held)
+    return;
   const float dt = deltaSeconds;
   if (keyboardDriving)
     applyKeyboardInputs(dt);

@@ -47,6 +47,10 @@ public:
   // Moves the wheels to the same point too, until the next update poses them again.
   void setPosition(const glm::vec3& newPosition) override;
 
+  // While held (the race is paused) the driving model does not advance: the car stands still.
+  void setHeld(bool isHeld) { held = isHeld; }
+  bool isHeld() const { return held; }
+
   void shiftUp();
   void shiftDown();
   // Back on the grid at the origin facing -Z; speeds, gear, inputs and the engine stay as they are.
@@ -75,6 +79,8 @@ public:
   bool isKeyboardDriving() const { return keyboardDriving; }
 
 private:
+  bool held = false;
+
   void onKey(const SDL_KeyboardEvent& key);
   void onGamepadAxis(const SDL_GamepadAxisEvent& motion);
   void applyKeyboardInputs(float deltaSeconds);
