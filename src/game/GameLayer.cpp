@@ -150,6 +150,9 @@ void GameLayer::onRender(FrameContext& frame) {
   vkCmdEndRendering(frame.commandBuffer);
 }
 
-void GameLayer::onImGui() {}
+void GameLayer::onImGui() {
+  pauseMenu.draw(paused, videoSettings, thirdPersonView, followCamera);
+  hud.draw(race->getLapTimer(), CarReadout::of(race->getCar()));
+}
 
 } // namespace orvo

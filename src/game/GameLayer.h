@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Hud.h"
+#include "PauseMenu.h"
 #include "Race.h"
 #include "RaceObjects.h"
 #include "framework/FirstPersonCamera.h"
@@ -55,6 +57,8 @@ private:
   FirstPersonCamera* followCamera = nullptr;
   VideoSettings videoSettings;
   bool paused = false;
+  Hud hud;
+  PauseMenu pauseMenu{"config.ini", logger};
 };
 
 } // namespace orvo

@@ -1,0 +1,94 @@
+#include "PauseMenu.h"
+
+#include "framework/Application.h"
+#include "framework/FirstPersonCamera.h"
+
+#include <SDL3/SDL_events.h>
+#include <imgui.h>
+
+namespace orvo {
+
+namespace {
+
+constexpr ImGuiWindowFlags kMenuFlags =
+    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse;
+constexpr int kThirdPersonIndex = 0;
+constexpr int kFirstPersonIndex = 1;
+
+bool coloredButton(const char* label, const ImVec4& color, const ImVec4& hovered, const ImVec2& size) {
+  ImGui::PushStyleColor(ImGuiCol_Button, color);
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, hovered);
+  const bool pressed = ImGui::Button(label, size);
+  ImGui::PopStyleColor(2);
+  return pressed;
+}
+
+} // namespace
+
+void applyVideoSettings(const VideoSettings& settings) {
+  Application::get()->setVideoSettings(settings);
+}
+
+PauseMenu::PauseMenu(std::filesystem::path configFile, std::shared_ptr<spdlog::logger> gameLog,
+                     VideoSettingsSink videoSink)
+    : configPath(std::move(configFile)), logger(std::move(gameLog)), applyVideo(std::move(videoSink)) {}
+
+void PauseMenu::draw(bool& paused, VideoSettings& video, bool& thirdPersonView, FirstPersonCamera* camera) {
+  if (!paused)
+    return;
+  const ImGuiViewport& viewport = *ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(ImVec2(viewport.Pos.x + viewport.Size.x * 0.5f, viewport.Pos.y + viewport.Size.y * 0.5f),
+                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(450.0f, 0.0f));
+
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(10.0f, 15.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(20.0f, 20.0f));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.05f, 0.05f, 0.05f, 0.9f));
+  ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 1.0f, 0.8f, 0.5f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 2.0f);
+
+  if (ImGui::Begin("PAUSE MENU", &paused, kMenuFlags)) {
+    ImGui::SetWindowFontScale(1.5f);
+    ImGui::TextColored(ImVec4(0.0f, 1.0f, 0.8f, 1.0f), "GAME PAUSED");
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::Separator();
+    ImGui::Spacing();
+
+    if (coloredButton("RESUME RACE", ImVec4(0.0f, 0.6f, 0.5f, 1.0f), ImVec4(0.0f, 0.8f, 0.7f, 1.0f),
+                      ImVec2(-1.0f, 45.0f)))
+      paused = false;
+
+    ImGui::TextUnformatted("VIDEO SETTINGS");
+    if (ImGui::Checkbox("FULLSCREEN MODE", &video.fullscreen)) {
+      // The layer's copy still holds the size the program started with, so the file keeps it.
+      video.save(configPath);
+      applyVideo(video);
+    }
+
+    if (camera != nullptr)
+      camera->setThirdPerson(thirdPersonView);
+    int view = thirdPersonView ? kThirdPersonIndex : kFirstPersonIndex;
+    if (ImGui::Combo("##CameraView", &view, kCameraViews, IM_ARRAYSIZE(kCameraViews))) {
+      thirdPersonView = view == kThirdPersonIndex;
+      logger->info("Camera view switched to {}", kCameraViews[view]);
+    }
+
+    ImGui::Spacing();
+    ImGui::Separator();
+    ImGui::Spacing();
+
+    if (coloredButton("QUIT TO DESKTOP", ImVec4(0.4f, 0.0f, 0.0f, 1.0f), ImVec4(0.7f, 0.0f, 0.0f, 1.0f),
+                      ImVec2(-1.0f, 40.0f))) {
+      SDL_Event quit{};
+      quit.type = SDL_EVENT_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  }
+  ImGui::End();
+  ImGui::PopStyleColor(2);
+  ImGui::PopStyleVar(5);
+}
+
+} // namespace orvo

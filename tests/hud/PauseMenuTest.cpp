@@ -1,0 +1,166 @@
+#include "game/PauseMenu.h"
+
+#include "ImGuiHarness.h"
+#include "framework/FirstPersonCamera.h"
+#include "game/GameLogger.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace orvo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ImGuiHarness;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The menu over a 1280 x 720 viewport with its configuration file in a fresh folder, logging
+// through the game's own logger into a string as well as the console.
+class PauseMenuTest : public ::testing::Test {
+protected:
+  PauseMenuTest() : imgui(ImVec2(1280.0f, 720.0f)) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = fs::temp_directory_path() / (std::string("orvo-pause-") + info->name() + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    config = folder / "config.ini";
+    sink = std::make_shared<spdlog::sinks::ostream_sink_st>(log);
+    gameLogger()->sinks().push_back(sink);
+    menu = std::make_unique<PauseMenu>(config, gameLogger(),
+                                       [this](const VideoSettings& applied) { appliedSettings.push_back(applied); });
+  }
+  ~PauseMenuTest() override {
+    auto& sinks = gameLogger()->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+    fs::remove_all(folder);
+  }
+
+  ImGuiHarness::Draw draw() {
+    return [this] { menu->draw(paused, video, thirdPersonView, &camera); };
+  }
+  void clickWidget(const char* label) {
+    imgui.frames(2, draw());
+    const auto point = imgui.find("PAUSE MENU", label, draw());
+    ASSERT_TRUE(point) << label;
+    imgui.click(*point, draw());
+  }
+  // Opens the view list and picks an entry by its place in the list.
+  void chooseView(size_t index) {
+    clickWidget("##CameraView");
+    // The list sizes itself in its first frame and is placed in the next.
+    imgui.frames(2, draw());
+    ImGuiWindow* popup = ImGuiHarness::shownWindow("##Combo_00");
+    ASSERT_NE(popup, nullptr) << "the view list did not open";
+    const auto entries = imgui.widgetsIn("##Combo_00", draw());
+    ASSERT_EQ(entries.size(), 2u);
+    imgui.click(entries[index].second, draw());
+    imgui.frame(draw());
+  }
+
+  ImGuiHarness imgui;
+  fs::path folder;
+  fs::path config;
+  std::ostringstream log;
+  std::shared_ptr<spdlog::sinks::ostream_sink_st> sink;
+  std::vector<VideoSettings> appliedSettings;
+  std::unique_ptr<PauseMenu> menu;
+  bool paused = true;
+  VideoSettings video{.width = 1600, .height = 900, .fullscreen = false};
+  bool thirdPersonView = false;
+  FirstPersonCamera camera{16.0f / 9.0f, nullptr, 45.0f, 0.01f, 2048.0f};
+};
+
+TEST_F(PauseMenuTest, CentredOnTheViewportOnlyWhilePaused) {
+  imgui.frames(3, draw());
+  const ImGuiWindow* window = ImGuiHarness::shownWindow("PAUSE MENU");
+  ASSERT_NE(window, nullptr);
+  EXPECT_FLOAT_EQ(window->Size.x, 450.0f);
+  EXPECT_NEAR(window->Pos.x + window->Size.x * 0.5f, 640.0f, 0.5f);
+  EXPECT_NEAR(window->Pos.y + window->Size.y * 0.5f, 360.0f, 0.5f);
+  EXPECT_GT(window->Size.y, 200.0f);
+  EXPECT_TRUE(imgui.stacksBalanced());
+
+  paused = false;
+  imgui.frame(draw());
+  EXPECT_EQ(ImGuiHarness::shownWindow("PAUSE MENU"), nullptr);
+}
+
+TEST_F(PauseMenuTest, ResumeRaceUnpauses) {
+  clickWidget("RESUME RACE");
+  EXPECT_FALSE(paused);
+  imgui.frame(draw());
+  EXPECT_EQ(ImGuiHarness::shownWindow("PAUSE MENU"), nullptr);
+}
+
+TEST_F(PauseMenuTest, FullscreenToggledTwiceWritesTheFileTwiceAndKeepsTheConfiguredSize) {
+  clickWidget("FULLSCREEN MODE");
+  EXPECT_TRUE(video.fullscreen);
+  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=1\n");
+  ASSERT_EQ(appliedSettings.size(), 1u);
+  EXPECT_TRUE(appliedSettings[0].fullscreen);
+
+  clickWidget("FULLSCREEN MODE");
+  EXPECT_FALSE(video.fullscreen);
+  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\n");
+  ASSERT_EQ(appliedSettings.size(), 2u);
+  EXPECT_FALSE(appliedSettings[1].fullscreen);
+  EXPECT_EQ(appliedSettings[1].width, 1600);
+  EXPECT_EQ(appliedSettings[1].height, 900);
+  EXPECT_TRUE(imgui.stacksBalanced());
+}
+
+TEST_F(PauseMenuTest, UnwritableConfigStillRequestsTheChange) {
+  fs::remove_all(folder);
+  clickWidget("FULLSCREEN MODE");
+  EXPECT_TRUE(video.fullscreen);
+  EXPECT_FALSE(fs::exists(config));
+  EXPECT_EQ(appliedSettings.size(), 1u);
+}
+
+TEST_F(PauseMenuTest, ChoosingACameraViewSwitchesTheFollowCameraAndLogsIt) {
+  imgui.frame(draw());
+  EXPECT_FALSE(camera.isThirdPerson());
+
+  chooseView(0);
+  EXPECT_TRUE(thirdPersonView);
+  EXPECT_TRUE(camera.isThirdPerson());
+  EXPECT_NE(log.str().find("Camera view switched to Third Person"), std::string::npos) << log.str();
+
+  chooseView(1);
+  EXPECT_FALSE(thirdPersonView);
+  EXPECT_FALSE(camera.isThirdPerson());
+  EXPECT_NE(log.str().find("Camera view switched to First Person"), std::string::npos) << log.str();
+  EXPECT_TRUE(imgui.stacksBalanced());
+}
+
+TEST_F(PauseMenuTest, QuitToDesktopPostsAQuitEvent) {
+  ASSERT_TRUE(SDL_Init(SDL_INIT_EVENTS)) << SDL_GetError();
+  SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+  clickWidget("QUIT TO DESKTOP");
+  bool quit = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    quit = quit || event.type == SDL_EVENT_QUIT;
+  SDL_Quit();
+  EXPECT_TRUE(quit);
+  EXPECT_TRUE(paused);
+}
+
+} // namespace
+} // namespace orvo
