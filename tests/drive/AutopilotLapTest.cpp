@@ -1,0 +1,161 @@
+#include "Autopilot.h"
+#include "HeadlessRace.h"
+
+#include "game/Circuit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace orvo {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kMostFrames = 400 * 60; // far more than two laps at any sane pace
+
+// The first frame where something went wrong, with where on the lap it happened.
+struct Incident {
+  int frame = 0;
+  float lapDistance = 0.0f;
+  glm::vec3 position{0.0f};
+  float speedKmh = 0.0f;
+};
+
+std::ostream& operator<<(std::ostream& out, const std::optional<Incident>& incident) {
+  if (!incident)
+    return out << "none";
+  return out << "frame " << incident->frame << " at " << incident->lapDistance << " m along the lap, position ("
+             << incident->position.x << ", " << incident->position.z << "), " << incident->speedKmh << " km/h";
+}
+
+// What two laps under the autopilot produced.
+struct TwoLaps {
+  int lineEntries = 0;
+  int frames = 0;
+  float lastLapTime = 0.0f;
+  bool lapValidAtEnd = false;
+  bool timerRunningAtEnd = false;
+  int boardsSmashed = 0;
+  int gearChanges = 0;
+  float topSpeedKmh = 0.0f;
+  std::optional<Incident> firstOffTrack;
+  std::optional<Incident> firstPush;
+  std::optional<Incident> timingStarted;
+};
+
+// Drives from the grid until the car has entered the finish line twice (timing starts on the
+// first entry; the second one ends the timed lap), each frame as the game runs it: the pad's
+// events, the layer's step, then the car's update.
+TwoLaps driveTwoLaps(CapturedLog& log, CornerCut cut = {}) {
+  const auto record = std::filesystem::temp_directory_path() / "orvo-drive-autopilot-highscore.txt";
+  std::filesystem::remove(record);
+  HeadlessRace race(log.getLogger(), record);
+  Autopilot pilot(race.getCar(), level::Circuit::race(), cut);
+  const float lapLength = level::Circuit::race().length();
+
+  TwoLaps result;
+  bool wasOnLine = false;
+  for (int frame = 0; frame < kMostFrames && result.lineEntries < 2; ++frame) {
+    pilot.drive(kDt);
+    const ContactReport report = race.frame(kDt);
+    const CarObject& car = race.getCar();
+    const Incident here{frame, std::fmod(pilot.distanceDriven(), lapLength), car.getPosition(), car.getSpeedKmh()};
+    if (!report.onTrack && !result.firstOffTrack)
+      result.firstOffTrack = here;
+    if (report.pushed && !result.firstPush)
+      result.firstPush = here;
+    result.boardsSmashed += report.boardsSmashed;
+    result.topSpeedKmh = std::max(result.topSpeedKmh, car.getSpeedKmh());
+    const bool onLine = race.getLaps().getWasOnFinishLine();
+    if (onLine && !wasOnLine) {
+      ++result.lineEntries;
+      if (result.lineEntries == 1)
+        result.timingStarted = here;
+    }
+    wasOnLine = onLine;
+    result.frames = frame + 1;
+  }
+  result.lastLapTime = race.getLaps().getLastLapTime();
+  result.lapValidAtEnd = race.getLaps().isLapValid();
+  result.timerRunningAtEnd = race.getLaps().isLapTimerRunning();
+  result.gearChanges = pilot.gearChanges();
+  std::filesystem::remove(record);
+  return result;
+}
+
+// Bounds for a lap of this car on this circuit. Fastest: every metre at the highest speed the
+// car's yaw limit allows there (1.5 rad/s at rest, none at 250 km/h), with instant acceleration
+// and braking. Slowest we accept: half again the time of the driving line's own target speeds.
+struct LapBounds {
+  float fastest = 0.0f;
+  float slowest = 0.0f;
+};
+
+LapBounds lapBounds() {
+  const auto line = level::drivingLine(level::Circuit::race(), 2.0f);
+  const float length = level::Circuit::race().length();
+  LapBounds bounds;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const float next = i + 1 < line.size() ? line[i + 1].distance : length;
+    const float gap = next - line[i].distance;
+    const float yawLimited = 1.5f / (std::abs(line[i].curvature) + 1.5f / (250.0f / 3.6f));
+    bounds.fastest += gap / yawLimited;
+    bounds.slowest += 1.5f * gap / (line[i].targetSpeedKmh / 3.6f);
+  }
+  return bounds;
+}
+
+TEST(Autopilot, DrivesTwoCleanLapsAndTheSecondEntryRecordsAPlausibleLap) {
+  CapturedLog log;
+  const TwoLaps run = driveTwoLaps(log);
+
+  ASSERT_EQ(run.lineEntries, 2) << "after " << run.frames << " frames";
+  EXPECT_FALSE(run.firstOffTrack.has_value()) << "first off track: " << run.firstOffTrack;
+  EXPECT_FALSE(run.firstPush.has_value()) << "first barrier push: " << run.firstPush;
+  EXPECT_EQ(run.boardsSmashed, 0);
+  EXPECT_GE(run.gearChanges, 4) << "the car cannot lap at pace in first gear";
+
+  // The grid is 10 m short of the line: the first entry comes within the first seconds.
+  ASSERT_TRUE(run.timingStarted.has_value());
+  EXPECT_LT(run.timingStarted->frame, 5 * 60);
+  EXPECT_EQ(log.count("Timer started."), 2);
+  EXPECT_EQ(log.count("Lap invalidated due to track limits."), 0);
+  EXPECT_EQ(log.count("Wrong Way!"), 0);
+
+  const LapBounds bounds = lapBounds();
+  EXPECT_GT(run.lastLapTime, bounds.fastest);
+  EXPECT_LT(run.lastLapTime, bounds.slowest);
+  // The line's entry-to-entry time: frames from the first entry to the second.
+  EXPECT_NEAR(run.lastLapTime, (run.frames - 1 - run.timingStarted->frame) * kDt, 0.05f);
+  EXPECT_TRUE(run.lapValidAtEnd);
+  EXPECT_TRUE(run.timerRunningAtEnd) << "the second entry starts the next lap";
+
+  std::printf("autopilot lap time: %.3f\n", run.lastLapTime);
+  std::printf("autopilot top speed: %.1f km/h; lap bounds %.1f s to %.1f s\n", run.topSpeedKmh, bounds.fastest,
+              bounds.slowest);
+}
+
+TEST(Autopilot, CuttingAcrossTheInsideOfTurnOneInvalidatesTheLap) {
+  // Turn 1 (90 m radius, 90 degrees left) follows the 380 m start straight. Aiming 100 m ahead
+  // through it takes the car about 13 m inside the centre line, across the infield grass.
+  CapturedLog log;
+  const TwoLaps run = driveTwoLaps(log, CornerCut{.fromDistance = 330.0f, .toDistance = 480.0f, .lookahead = 100.0f});
+
+  ASSERT_EQ(run.lineEntries, 2) << "after " << run.frames << " frames";
+  ASSERT_TRUE(run.firstOffTrack.has_value());
+  EXPECT_GT(run.firstOffTrack->lapDistance, 330.0f) << run.firstOffTrack;
+  EXPECT_LT(run.firstOffTrack->lapDistance, 521.4f) << run.firstOffTrack;
+  EXPECT_FALSE(run.firstPush.has_value()) << "first barrier push: " << run.firstPush;
+  EXPECT_EQ(log.count("Lap invalidated due to track limits."), 1);
+  EXPECT_EQ(run.lastLapTime, 0.0f) << "an invalid lap records nothing";
+  // The second entry still starts a fresh, valid lap.
+  EXPECT_EQ(log.count("Timer started."), 2);
+  EXPECT_TRUE(run.lapValidAtEnd);
+  EXPECT_TRUE(run.timerRunningAtEnd);
+}
+
+} // namespace
+} // namespace orvo

@@ -1,0 +1,232 @@
+#include "HeadlessRace.h"
+
+#include "framework/rhi/FrameContext.h"
+#include "game/BodyTags.h"
+#include "game/LevelData.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_events.h>
+
+#include <algorithm>
+
+namespace orvo {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// The real level with a car driven from the keyboard, stepped frame by frame as the game does.
+class RaceContacts : public ::testing::Test {
+protected:
+  RaceContacts() : race(log.getLogger(), record) { std::filesystem::remove(record); }
+  ~RaceContacts() override { std::filesystem::remove(record); }
+
+  CarObject& car() { return race.getCar(); }
+
+  void key(SDL_Scancode scancode, bool down) {
+    SDL_Event event{};
+    event.key.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+    event.key.scancode = scancode;
+    event.key.down = down;
+    car().onEvent(event);
+  }
+  void tap(SDL_Scancode scancode) {
+    key(scancode, true);
+    key(scancode, false);
+  }
+
+  // Puts the car at `position` heading `yaw` (radians, left of -Z) and rolling at `speedKmh` in
+  // third gear, as if it had driven there.
+  void placeCar(glm::vec3 position, float yaw, float speedKmh) {
+    car().setPosition(position);
+    car().setRotation(yawRotation(yaw));
+    for (int gear = 0; gear < 3; ++gear)
+      tap(SDL_SCANCODE_UP);
+    const float wheelSpeed = speedKmh / 3.6f / car().getWheels()[CarObject::kRearLeft]->getRadius();
+    for (WheelObject* wheel : car().getWheels())
+      if (!wheel->isSteerable())
+        wheel->setAngularSpeed(wheelSpeed);
+  }
+
+  void updateCar() {
+    FrameContext unused;
+    car().onUpdate(kDt, unused);
+  }
+
+  // The deepest penetration of the car's box into any barrier, from a fresh collision pass at the
+  // car body's current place.
+  float deepestBarrierPenetration() {
+    btDiscreteDynamicsWorld& world = race.getWorld().getWorld();
+    world.performDiscreteCollisionDetection();
+    const auto& barriers = race.getWorld().getBarrierBodies();
+    const btRigidBody* carBody = &race.getWorld().getCarBody();
+    float deepest = 0.0f;
+    btDispatcher& dispatcher = *world.getDispatcher();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+      const btCollisionObject* other = manifold.getBody0() == carBody   ? manifold.getBody1()
+                                       : manifold.getBody1() == carBody ? manifold.getBody0()
+                                                                        : nullptr;
+      if (other == nullptr || std::ranges::find(barriers, other) == barriers.end())
+        continue;
+      for (int c = 0; c < manifold.getNumContacts(); ++c)
+        deepest = std::max(deepest, -manifold.getContactPoint(c).getDistance());
+    }
+    return deepest;
+  }
+
+  const std::filesystem::path record = std::filesystem::temp_directory_path() / "orvo-drive-contacts-highscore.txt";
+  CapturedLog log;
+  HeadlessRace race;
+};
+
+TEST_F(RaceContacts, SteeringIntoTheStartStraightBarrierPushesTheCarBackOutEveryTime) {
+  // From the middle of the start straight at 80 km/h the car steers right until it heads about
+  // 35 degrees off the straight, then drives on under throttle into the barrier row 13.6 m to the
+  // right and keeps pressing into it.
+  placeCar({0.0f, 0.0f, -60.0f}, 0.0f, 80.0f);
+  key(SDL_SCANCODE_W, true);
+  key(SDL_SCANCODE_D, true);
+
+  int pushes = 0;
+  int framesLeftInside = 0;
+  bool insideAfterLastFrame = false;
+  for (int frame = 0; frame < 4 * 60; ++frame) {
+    if (car().isKeySteerRight() && (car().getRotation() * glm::vec3(0, 0, -1)).x > 0.6f)
+      key(SDL_SCANCODE_D, false);
+    const glm::vec3 before = car().getPosition();
+    const ContactReport report = race.getRace().step(kDt);
+    bool inside = false;
+    if (report.pushed) {
+      ++pushes;
+      // The deepest contact's normal lies against the barrier's face: the push is to the left.
+      EXPECT_LT(report.push.x, 0.0f) << frame;
+      EXPECT_LT(glm::length(report.push), 1.0f) << frame << ": one frame cannot go this deep";
+      const glm::vec3 expected = before + 1.01f * report.push;
+      EXPECT_NEAR(car().getPosition().x, expected.x, 1e-4f) << frame;
+      EXPECT_NEAR(car().getPosition().z, expected.z, 1e-4f) << frame;
+      for (const WheelObject* wheel : car().getWheels())
+        EXPECT_EQ(wheel->getPosition(), car().getPosition()) << frame;
+      // A manifold holds at most four points, and now and then the deepest of them is not the
+      // box's deepest corner, so a few centimetres can be left after the push. The next frame
+      // then starts from that and pushes the rest out: the car never stays in the wall.
+      const float left = deepestBarrierPenetration();
+      inside = left > 0.011f * glm::length(report.push) + 1e-3f;
+      EXPECT_LT(left, 0.15f) << frame;
+      EXPECT_FALSE(inside && insideAfterLastFrame) << frame << ": still " << left << " m inside the barrier";
+      framesLeftInside += inside;
+    } else {
+      EXPECT_EQ(car().getPosition(), before) << frame;
+    }
+    insideAfterLastFrame = inside;
+    EXPECT_LT(car().getPosition().x + 1.0f, level::kBarrierOffset) << frame << ": the car is through the wall";
+    updateCar();
+  }
+  EXPECT_LT(framesLeftInside, pushes / 10);
+  EXPECT_GT(pushes, 30) << "the car should have leant on the barrier for a good while";
+  EXPECT_EQ(log.count("Smashed a foam board!"), 0);
+}
+
+TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
+  // The first board stands on the verge left of the start straight; the car runs along the
+  // track's left edge into its end.
+  const glm::vec3 boardStart = level::kBoardTable[0].position;
+  placeCar({boardStart.x + 2.5f, 0.0f, boardStart.z + 30.0f}, 0.0f, 72.0f);
+  key(SDL_SCANCODE_W, true);
+  btRigidBody& board = *race.getWorld().getBoardBodies()[0];
+  BoardObject& boardObject = *race.getObjects().boards[0];
+
+  int smashed = 0;
+  int frame = 0;
+  for (; frame < 3 * 60 && smashed == 0; ++frame) {
+    smashed += race.getRace().step(kDt).boardsSmashed;
+    updateCar();
+  }
+  ASSERT_EQ(smashed, 1) << "the car never reached the board";
+  EXPECT_EQ(log.count("Smashed a foam board!"), 1);
+  EXPECT_FALSE(board.isStaticObject());
+  EXPECT_NEAR(1.0f / board.getInvMass(), 25.0f, 1e-3f);
+  for (size_t i = 1; i < race.getWorld().getBoardBodies().size(); ++i)
+    EXPECT_TRUE(race.getWorld().getBoardBodies()[i]->isStaticObject()) << i;
+
+  // It is thrown up, and the board object follows its body from now on. (The car's kinematic box
+  // still overlaps it in this step and shoves it along the car's way, so the post-step velocity
+  // is not the bare impulse; the impulse itself is checked on a small world.)
+  EXPECT_GT(board.getLinearVelocity().y(), 1.0f);
+  for (int i = 0; i < 30; ++i) {
+    smashed += race.getRace().step(kDt).boardsSmashed;
+    updateCar();
+    btTransform pose;
+    board.getMotionState()->getWorldTransform(pose);
+    EXPECT_EQ(boardObject.getPosition(), glm::vec3(pose.getOrigin().x(), pose.getOrigin().y(), pose.getOrigin().z()))
+        << i;
+    EXPECT_EQ(boardObject.getRotation(),
+              glm::quat(pose.getRotation().w(), pose.getRotation().x(), pose.getRotation().y(), pose.getRotation().z()))
+        << i;
+  }
+  EXPECT_GT(glm::distance(boardObject.getPosition(), boardStart), 0.3f);
+
+  // The car right on the board again: it is not smashed a second time.
+  const btVector3 origin = board.getWorldTransform().getOrigin();
+  car().setPosition({origin.x(), 0.0f, origin.z()});
+  smashed += race.getRace().step(kDt).boardsSmashed;
+  EXPECT_EQ(smashed, 1);
+  EXPECT_EQ(log.count("Smashed a foam board!"), 1);
+  EXPECT_NEAR(1.0f / board.getInvMass(), 25.0f, 1e-3f);
+}
+
+// Known fault, kept disabled until the world is fixed: the board colliders (half height 3 m,
+// centred 0.35 m below the car's plane) reach about 2 m into the track and ground meshes. Once a
+// smashed board turns dynamic, the solver cannot lift it out of the triangle meshes; it slides
+// down through them within about two seconds and then falls without end (30 m below the ground
+// after five seconds), taking the drawn board with it.
+TEST_F(RaceContacts, DISABLED_SmashedBoardNeverFallsThroughTheGround) {
+  const glm::vec3 boardStart = level::kBoardTable[0].position;
+  placeCar({boardStart.x + 2.5f, 0.0f, boardStart.z + 30.0f}, 0.0f, 72.0f);
+  key(SDL_SCANCODE_W, true);
+  for (int frame = 0; frame < 5 * 60; ++frame) {
+    race.frame(kDt);
+    ASSERT_GT(race.getObjects().boards[0]->getPosition().y, level::kGroundLevel) << frame;
+  }
+  EXPECT_FALSE(race.getWorld().getBoardBodies()[0]->isStaticObject());
+}
+
+TEST_F(RaceContacts, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
+  // A race in motion: a board in the air, the car back on the track, the clock running.
+  const glm::vec3 boardStart = level::kBoardTable[0].position;
+  placeCar({boardStart.x + 2.5f, 0.0f, boardStart.z + 10.0f}, 0.0f, 90.0f);
+  key(SDL_SCANCODE_W, true);
+  for (int frame = 0; frame < 30; ++frame)
+    race.frame(kDt);
+  btRigidBody& board = *race.getWorld().getBoardBodies()[0];
+  ASSERT_FALSE(board.isStaticObject());
+  car().setPosition({0.0f, 0.0f, car().getPosition().z});
+  race.getLaps().toggleTimer();
+  for (int frame = 0; frame < 10; ++frame)
+    race.frame(kDt);
+  ASSERT_TRUE(race.getLaps().isLapTimerRunning());
+
+  // Paused frames, as the game runs them: the layer step is skipped, the scene still updates the
+  // car, which holds still.
+  const float lapTime = race.getLaps().getLapTime();
+  const glm::vec3 carPosition = car().getPosition();
+  const glm::vec3 boardPosition = race.getObjects().boards[0]->getPosition();
+  const btVector3 boardOrigin = board.getWorldTransform().getOrigin();
+  car().setHeld(true);
+  for (int frame = 0; frame < 60; ++frame)
+    updateCar();
+  EXPECT_EQ(race.getLaps().getLapTime(), lapTime);
+  EXPECT_EQ(car().getPosition(), carPosition);
+  EXPECT_EQ(race.getObjects().boards[0]->getPosition(), boardPosition);
+  EXPECT_EQ(board.getWorldTransform().getOrigin(), boardOrigin);
+
+  car().setHeld(false);
+  race.frame(kDt);
+  EXPECT_FLOAT_EQ(race.getLaps().getLapTime(), lapTime + kDt);
+  EXPECT_NE(car().getPosition(), carPosition);
+  EXPECT_NE(board.getWorldTransform().getOrigin(), boardOrigin);
+}
+
+} // namespace
+} // namespace orvo

@@ -1,0 +1,52 @@
+#include "Autopilot.h"
+#include "HeadlessRace.h"
+
+#include "framework/rhi/FrameContext.h"
+#include "game/Circuit.h"
+
+#include <benchmark/benchmark.h>
+#include <spdlog/sinks/null_sink.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace orvo {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// One full layer step (kinematic sync, collision detection, contact scan with push-out and board
+// check, physics step, smashed boards, lap logic) with the whole world, while the autopilot keeps
+// the car lapping at racing speed. Only the step is timed; the car's own update and the driver are
+// not part of it.
+void raceStep(benchmark::State& state) {
+  const auto record = std::filesystem::temp_directory_path() / "orvo-race-step-benchmark-highscore.txt";
+  std::filesystem::remove(record);
+  HeadlessRace race(std::make_shared<spdlog::logger>("bench", std::make_shared<spdlog::sinks::null_sink_st>()), record);
+  Autopilot pilot(race.getCar(), level::Circuit::race());
+  // Twenty seconds from the grid: out of the first corner and at speed.
+  for (int frame = 0; frame < 20 * 60; ++frame) {
+    pilot.drive(kDt);
+    race.frame(kDt);
+  }
+
+  for (auto _ : state) {
+    pilot.drive(kDt);
+    const auto start = std::chrono::steady_clock::now();
+    ContactReport report = race.getRace().step(kDt);
+    const auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(report);
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    FrameContext unused;
+    race.getCar().onUpdate(kDt, unused);
+  }
+  state.counters["speed_kmh"] = race.getCar().getSpeedKmh();
+  state.counters["lap_metres"] = pilot.distanceDriven();
+  std::filesystem::remove(record);
+}
+BENCHMARK(raceStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace orvo
+
+BENCHMARK_MAIN();
