@@ -7,9 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include <unistd.h>
+
+// Viewport sizes read as 1280x720 in test output rather than as raw bytes.
+void PrintTo(const ImVec2& size, std::ostream* out) {
+  *out << size.x << "x" << size.y;
+}
 
 namespace orvo {
 namespace {
