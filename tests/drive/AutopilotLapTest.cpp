@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <optional>
 
 namespace orvo {
@@ -41,6 +42,8 @@ struct TwoLaps {
   int boardsSmashed = 0;
   int gearChanges = 0;
   float topSpeedKmh = 0.0f;
+  int topGear = 0;
+  float widestFromCentre = 0.0f; // metres, either side
   std::optional<Incident> firstOffTrack;
   std::optional<Incident> firstPush;
   std::optional<Incident> timingStarted;
@@ -69,6 +72,9 @@ TwoLaps driveTwoLaps(CapturedLog& log, CornerCut cut = {}) {
       result.firstPush = here;
     result.boardsSmashed += report.boardsSmashed;
     result.topSpeedKmh = std::max(result.topSpeedKmh, car.getSpeedKmh());
+    result.topGear = std::max(result.topGear, car.getGearbox().gear);
+    const level::NearestPoint centre = level::Circuit::race().nearest({here.position.x, here.position.z});
+    result.widestFromCentre = std::max(result.widestFromCentre, centre.distance);
     const bool onLine = race.getLaps().getWasOnFinishLine();
     if (onLine && !wasOnLine) {
       ++result.lineEntries;
@@ -134,20 +140,28 @@ TEST(Autopilot, DrivesTwoCleanLapsAndTheSecondEntryRecordsAPlausibleLap) {
   EXPECT_TRUE(run.timerRunningAtEnd) << "the second entry starts the next lap";
 
   std::printf("autopilot lap time: %.3f\n", run.lastLapTime);
-  std::printf("autopilot top speed: %.1f km/h; lap bounds %.1f s to %.1f s\n", run.topSpeedKmh, bounds.fastest,
-              bounds.slowest);
+  std::printf("autopilot top speed %.1f km/h in gear %d, at most %.2f m off the centre line; lap bounds %.1f s to "
+              "%.1f s\n",
+              run.topSpeedKmh, run.topGear, run.widestFromCentre, bounds.fastest, bounds.slowest);
 }
 
-TEST(Autopilot, CuttingAcrossTheInsideOfTurnOneInvalidatesTheLap) {
-  // Turn 1 (90 m radius, 90 degrees left) follows the 380 m start straight. Aiming 100 m ahead
-  // through it takes the car about 13 m inside the centre line, across the infield grass.
+TEST(Autopilot, CuttingAcrossTheInsideOfTheFirstCornerInvalidatesTheLap) {
+  // From 50 m before the first corner to its end the autopilot aims 100 m ahead, which takes it
+  // straight across the grass on the inside of the corner.
+  const level::Circuit& circuit = level::Circuit::race();
+  const float cornerStart = circuit.distanceToNextArc(0.0f);
+  const level::CentrelinePoint entry = circuit.at(cornerStart + 1.0f);
+  const level::CircuitPiece& corner = circuit.getPieces()[static_cast<size_t>(entry.piece)];
+  const float cornerEnd =
+      cornerStart + corner.radius * std::abs(corner.turnDegrees) * std::numbers::pi_v<float> / 180.0f;
   CapturedLog log;
-  const TwoLaps run = driveTwoLaps(log, CornerCut{.fromDistance = 330.0f, .toDistance = 480.0f, .lookahead = 100.0f});
+  const TwoLaps run =
+      driveTwoLaps(log, CornerCut{.fromDistance = cornerStart - 50.0f, .toDistance = cornerEnd, .lookahead = 100.0f});
 
   ASSERT_EQ(run.lineEntries, 2) << "after " << run.frames << " frames";
   ASSERT_TRUE(run.firstOffTrack.has_value());
-  EXPECT_GT(run.firstOffTrack->lapDistance, 330.0f) << run.firstOffTrack;
-  EXPECT_LT(run.firstOffTrack->lapDistance, 521.4f) << run.firstOffTrack;
+  EXPECT_GT(run.firstOffTrack->lapDistance, cornerStart - 50.0f) << run.firstOffTrack;
+  EXPECT_LT(run.firstOffTrack->lapDistance, cornerEnd) << run.firstOffTrack;
   EXPECT_FALSE(run.firstPush.has_value()) << "first barrier push: " << run.firstPush;
   EXPECT_EQ(log.count("Lap invalidated due to track limits."), 1);
   EXPECT_EQ(run.lastLapTime, 0.0f) << "an invalid lap records nothing";
