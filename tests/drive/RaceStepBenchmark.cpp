@@ -30,6 +30,7 @@ void raceStep(benchmark::State& state) {
     race.frame(kDt);
   }
 
+  const float startDistance = pilot.distanceDriven();
   for (auto _ : state) {
     pilot.drive(kDt);
     const auto start = std::chrono::steady_clock::now();
@@ -40,8 +41,9 @@ void raceStep(benchmark::State& state) {
     FrameContext unused;
     race.getCar().onUpdate(kDt, unused);
   }
-  state.counters["speed_kmh"] = race.getCar().getSpeedKmh();
-  state.counters["lap_metres"] = pilot.distanceDriven();
+  // The car's average speed over the timed steps, to show it really was racing.
+  const double driven = pilot.distanceDriven() - startDistance;
+  state.counters["mean_kmh"] = driven / (static_cast<double>(state.iterations()) * kDt) * 3.6;
   std::filesystem::remove(record);
 }
 BENCHMARK(raceStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
