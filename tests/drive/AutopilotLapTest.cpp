@@ -3,6 +3,7 @@
 
 #include "game/Circuit.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,7 +54,10 @@ struct TwoLaps {
 // first entry; the second one ends the timed lap), each frame as the game runs it: the pad's
 // events, the layer's step, then the car's update.
 TwoLaps driveTwoLaps(CapturedLog& log, CornerCut cut = {}) {
-  const auto record = std::filesystem::temp_directory_path() / "orvo-drive-autopilot-highscore.txt";
+  // One record file per test, so that tests running side by side leave each other alone.
+  const auto record =
+      std::filesystem::temp_directory_path() /
+      fmt::format("orvo-{}-highscore.txt", ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::remove(record);
   HeadlessRace race(log.getLogger(), record);
   Autopilot pilot(race.getCar(), level::Circuit::race(), cut);

@@ -4,6 +4,7 @@
 #include "game/BodyTags.h"
 #include "game/LevelData.h"
 
+#include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
@@ -76,7 +77,9 @@ protected:
     return deepest;
   }
 
-  const std::filesystem::path record = std::filesystem::temp_directory_path() / "orvo-drive-contacts-highscore.txt";
+  const std::filesystem::path record =
+      std::filesystem::temp_directory_path() /
+      fmt::format("orvo-{}-highscore.txt", ::testing::UnitTest::GetInstance()->current_test_info()->name());
   CapturedLog log;
   HeadlessRace race;
 };
