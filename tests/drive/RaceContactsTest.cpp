@@ -180,10 +180,11 @@ TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
 }
 
 // Known fault, kept disabled until the world is fixed: the board colliders (half height 3 m,
-// centred 0.35 m below the car's plane) reach about 2 m into the track and ground meshes. Once a
-// smashed board turns dynamic, the solver cannot lift it out of the triangle meshes; it slides
-// down through them within about two seconds and then falls without end (30 m below the ground
-// after five seconds), taking the drawn board with it.
+// centred 0.35 m below the car's plane) reach about 2 m into the verge and ground meshes. For a
+// triangle cutting through the box, the shortest way out is through the board's 1 m thickness,
+// so the contacts push the smashed board sideways and nothing holds it up: it sinks through the
+// meshes within about two seconds and then falls without end (30 m below the ground after five
+// seconds), taking the drawn board with it.
 TEST_F(RaceContacts, DISABLED_SmashedBoardNeverFallsThroughTheGround) {
   const glm::vec3 boardStart = level::kBoardTable[0].position;
   placeCar({boardStart.x + 2.5f, 0.0f, boardStart.z + 30.0f}, 0.0f, 72.0f);
