@@ -114,6 +114,8 @@ void GameLayer::toggleCamera() {
 }
 
 void GameLayer::onUpdate(float deltaSeconds) {
+  // The scene updates the car after this step whether or not the race runs: hold it while paused.
+  race->getCar().setHeld(paused);
   if (paused)
     return;
   race->step(deltaSeconds);
