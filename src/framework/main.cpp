@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "DeviceExtensions.h"
 #include "VideoSettings.h"
 #include "game/GameLayer.h"
 
@@ -15,15 +16,7 @@ int main() {
   spec.height = static_cast<uint32_t>(settings.height);
   spec.title = "ORVO Framework : Example";
   spec.video = settings;
-  spec.configureExtensions = [](orvo::rhi::Extensions& extensions) {
-    using orvo::rhi::FeatureRequest;
-    extensions.add("VK_KHR_swapchain", FeatureRequest::Required)
-        .add("VK_KHR_deferred_host_operations", FeatureRequest::Required)
-        .add<orvo::rhi::VulkanAccelerationStructureExt>(FeatureRequest::Optional)
-        .add<orvo::rhi::VulkanRayQueryExt>(FeatureRequest::Optional)
-        .add<orvo::rhi::VulkanRayTracingPipelineExt>(FeatureRequest::Optional)
-        .add<orvo::rhi::VulkanMeshShaderExt>(FeatureRequest::Optional);
-  };
+  spec.configureExtensions = orvo::requestDeviceExtensions;
 
   auto application = std::make_unique<orvo::Application>(spec);
   application->setScene(std::make_unique<orvo::Scene>(application->getContext()));

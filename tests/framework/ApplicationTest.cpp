@@ -1,4 +1,5 @@
 #include "framework/Application.h"
+#include "framework/DeviceExtensions.h"
 #include "framework/rhi/VulkanContext.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,7 @@ ApplicationSpec testSpec() {
   spec.width = 640;
   spec.height = 360;
   spec.title = "ORVO Framework : Example";
-  spec.configureExtensions = [](rhi::Extensions& extensions) {
-    extensions.add("VK_KHR_swapchain", rhi::FeatureRequest::Required)
-        .add("VK_KHR_deferred_host_operations", rhi::FeatureRequest::Required)
-        .add<rhi::VulkanAccelerationStructureExt>(rhi::FeatureRequest::Optional)
-        .add<rhi::VulkanRayQueryExt>(rhi::FeatureRequest::Optional)
-        .add<rhi::VulkanRayTracingPipelineExt>(rhi::FeatureRequest::Optional)
-        .add<rhi::VulkanMeshShaderExt>(rhi::FeatureRequest::Optional);
-  };
+  spec.configureExtensions = requestDeviceExtensions;
   return spec;
 }
 

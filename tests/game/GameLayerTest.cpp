@@ -1,5 +1,6 @@
 #include "framework/Application.h"
 #include "framework/DebugLayer.h"
+#include "framework/DeviceExtensions.h"
 #include "framework/Geometry.h"
 #include "framework/rhi/Buffer.h"
 #include "game/GameLayer.h"
@@ -19,10 +20,7 @@ ApplicationSpec gameSpec() {
   spec.width = 640;
   spec.height = 360;
   spec.title = "ORVO Framework : Example";
-  spec.configureExtensions = [](rhi::Extensions& extensions) {
-    extensions.add("VK_KHR_swapchain", rhi::FeatureRequest::Required)
-        .add("VK_KHR_deferred_host_operations", rhi::FeatureRequest::Required);
-  };
+  spec.configureExtensions = requestDeviceExtensions;
   return spec;
 }
 

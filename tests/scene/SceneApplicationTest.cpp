@@ -1,6 +1,7 @@
 // The scene inside the real application loop, on lavapipe: installed by the caller, fed by the loop
 // after the layers, uploading the active camera into the slot of every frame.
 #include "framework/Application.h"
+#include "framework/DeviceExtensions.h"
 #include "framework/DebugCamera.h"
 #include "framework/Scene.h"
 
@@ -60,10 +61,7 @@ TEST(SceneApplication, LoopUpdatesTheSceneAfterTheLayersEveryFrame) {
   spec.width = 320;
   spec.height = 180;
   spec.title = "orvo-scene-test";
-  spec.configureExtensions = [](rhi::Extensions& extensions) {
-    extensions.add("VK_KHR_swapchain", rhi::FeatureRequest::Required)
-        .add("VK_KHR_deferred_host_operations", rhi::FeatureRequest::Required);
-  };
+  spec.configureExtensions = requestDeviceExtensions;
   {
     Application application(spec);
     application.setScene(std::make_unique<Scene>(application.getContext()));

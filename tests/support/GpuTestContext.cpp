@@ -1,6 +1,7 @@
 #include "GpuTestContext.h"
 
 #include "framework/ApplicationSpec.h"
+#include "framework/DeviceExtensions.h"
 #include "framework/wsi/SDLWindow.h"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -17,11 +18,8 @@ ApplicationSpec testSpec() {
   spec.width = 64;
   spec.height = 64;
   spec.title = "orvo-gpu-test";
-  // The program's own required extensions, so the same GPU is chosen as in the game.
-  spec.configureExtensions = [](rhi::Extensions& extensions) {
-    extensions.add("VK_KHR_swapchain", rhi::FeatureRequest::Required)
-        .add("VK_KHR_deferred_host_operations", rhi::FeatureRequest::Required);
-  };
+  // The program's own extensions, so the same GPU is chosen as in the game.
+  spec.configureExtensions = requestDeviceExtensions;
   return spec;
 }
 
