@@ -15,6 +15,8 @@ constexpr int kFinishLineGroup = btBroadphaseProxy::StaticFilter; // 2
 constexpr int kFinishLineMask = ~btBroadphaseProxy::StaticFilter; // -3
 constexpr float kCarMass = 1200.0f;
 constexpr float kBoardMass = 25.0f;
+constexpr float kBoardBoxHalfHeight = 3.0f;
+const btTransform kFootToBoxCentre(btQuaternion::getIdentity(), btVector3(0.0f, kBoardBoxHalfHeight, 0.0f));
 
 btVector3 toBullet(const glm::vec3& v) {
   return {v.x, v.y, v.z};
@@ -75,7 +77,8 @@ RaceWorld::RaceWorld(const RaceWorldInfo& info) {
   world->addRigidBody(carBody, kCarGroup, kCarMask);
 
   for (size_t i = 0; i < info.boards.size(); ++i) {
-    auto* body = makeBody(0.0f, toBullet(info.boards[i]), new btBoxShape(btVector3(2.0f, 3.0f, 0.5f)));
+    boardShapes.push_back(std::make_unique<btBoxShape>(btVector3(2.0f, kBoardBoxHalfHeight, 0.5f)));
+    auto* body = makeBody(0.0f, toBullet(info.boards[i]), boardShapes.back().get());
     body->setUserIndex(kBoardUserIndex);
     setBodyOwner(*body, i < info.boardObjects.size() ? info.boardObjects[i] : nullptr);
     world->addRigidBody(body);
@@ -114,11 +117,8 @@ btRigidBody* RaceWorld::addStaticMesh(const CollisionMesh& mesh, std::unique_ptr
 RaceWorld::~RaceWorld() {
   world->removeCollisionObject(finishLine.get());
   destroyBody(*world, carBody);
-  for (btRigidBody* body : boardBodies) {
-    btCollisionShape* shape = body->getCollisionShape();
+  for (btRigidBody* body : boardBodies)
     destroyBody(*world, body);
-    delete shape;
-  }
   for (btRigidBody* body : barrierBodies)
     destroyBody(*world, body);
   destroyBody(*world, trackBody);
@@ -193,9 +193,17 @@ ContactReport RaceWorld::scanContacts(float carSpeedKmh, const glm::vec3& carAxi
 }
 
 void RaceWorld::smashBoard(btRigidBody& board, float carSpeedKmh, const glm::vec3& carAxis) {
+  world->removeRigidBody(&board);
+  // The standing board's box is centred on the board's foot and reaches 3 m into the ground meshes;
+  // a flying box that starts there is pushed out sideways and sinks through the ground. The flying
+  // board's body is lifted to stand on the foot instead (updateSmashedBoards draws the board at
+  // the foot again).
+  const btTransform lifted = board.getWorldTransform() * kFootToBoxCentre;
+  board.setWorldTransform(lifted);
+  board.getMotionState()->setWorldTransform(lifted);
+
   btVector3 inertia(0.0f, 0.0f, 0.0f);
   board.getCollisionShape()->calculateLocalInertia(kBoardMass, inertia);
-  world->removeRigidBody(&board);
   board.setMassProps(kBoardMass, inertia);
   board.setCollisionFlags(board.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
   board.updateInertiaTensor();
@@ -217,6 +225,7 @@ void RaceWorld::updateSmashedBoards() {
       continue;
     btTransform transform;
     body->getMotionState()->getWorldTransform(transform);
+    transform = transform * kFootToBoxCentre.inverse();
     const btVector3& origin = transform.getOrigin();
     const btQuaternion rotation = transform.getRotation();
     owner->setPosition({origin.x(), origin.y(), origin.z()});

@@ -91,6 +91,7 @@ private:
   std::unique_ptr<btBoxShape> carShape;
   btRigidBody* carBody = nullptr;
   std::vector<btRigidBody*> boardBodies;
+  std::vector<std::unique_ptr<btBoxShape>> boardShapes;
   std::unique_ptr<btTriangleMesh> barrierMesh;
   std::unique_ptr<btBvhTriangleMeshShape> barrierShape;
   std::vector<btRigidBody*> barrierBodies;

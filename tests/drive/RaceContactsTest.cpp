@@ -162,8 +162,9 @@ TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
     updateCar();
     btTransform pose;
     board.getMotionState()->getWorldTransform(pose);
-    EXPECT_EQ(boardObject.getPosition(), glm::vec3(pose.getOrigin().x(), pose.getOrigin().y(), pose.getOrigin().z()))
-        << i;
+    // The flying body is centred on the board's box; the board is drawn at its foot, 3 m lower.
+    const btVector3 foot = pose * btVector3(0.0f, -3.0f, 0.0f);
+    EXPECT_NEAR(glm::distance(boardObject.getPosition(), glm::vec3(foot.x(), foot.y(), foot.z())), 0.0f, 1e-4f) << i;
     EXPECT_EQ(boardObject.getRotation(),
               glm::quat(pose.getRotation().w(), pose.getRotation().x(), pose.getRotation().y(), pose.getRotation().z()))
         << i;
@@ -179,13 +180,10 @@ TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
   EXPECT_NEAR(1.0f / board.getInvMass(), 25.0f, 1e-3f);
 }
 
-// Known fault, kept disabled until the world is fixed: the board colliders (half height 3 m,
-// centred 0.35 m below the car's plane) reach about 2 m into the verge and ground meshes. For a
-// triangle cutting through the box, the shortest way out is through the board's 1 m thickness,
-// so the contacts push the smashed board sideways and nothing holds it up: it sinks through the
-// meshes within about two seconds and then falls without end (30 m below the ground after five
-// seconds), taking the drawn board with it.
-TEST_F(RaceContacts, DISABLED_SmashedBoardNeverFallsThroughTheGround) {
+// Regression: the standing board's collider reaches about 2 m into the verge and ground meshes; a
+// smashed board that kept it was pushed out sideways, sank through the meshes within two seconds
+// and fell without end, taking the drawn board with it.
+TEST_F(RaceContacts, SmashedBoardNeverFallsThroughTheGround) {
   const glm::vec3 boardStart = level::kBoardTable[0].position;
   placeCar({boardStart.x + 2.5f, 0.0f, boardStart.z + 30.0f}, 0.0f, 72.0f);
   key(SDL_SCANCODE_W, true);
