@@ -37,15 +37,6 @@ CarObject::CarObject(const GameObjectCreateInfo& info, const std::array<WheelObj
     fatalError("CarObject needs four wheels, an engine, a gearbox, a steering wheel and a cockpit");
 }
 
-GameObjectCreateInfo CarObject::createInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> mesh) {
-  GameObjectCreateInfo info;
-  info.pipeline = std::move(pipeline);
-  info.mesh = std::move(mesh);
-  info.name = kName;
-  info.kind = kKind;
-  return info;
-}
-
 void CarObject::onEvent(const SDL_Event& event) {
   switch (event.type) {
   case SDL_EVENT_KEY_DOWN:

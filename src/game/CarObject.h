@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "Gearbox.h"
+#include "KindCreateInfo.h"
 #include "framework/GameObject.h"
 
 #include <SDL3/SDL_events.h>
@@ -36,8 +37,6 @@ public:
   CarObject(const GameObjectCreateInfo& info, const std::array<WheelObject*, 4>& carWheels,
             std::unique_ptr<Engine> carEngine, std::unique_ptr<Gearbox> carGearbox,
             SteeringWheelObject* carSteeringWheel, CockpitObject* carCockpit);
-
-  static GameObjectCreateInfo createInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> mesh);
 
   // Samples the driver's keyboard and gamepad inputs.
   void onEvent(const SDL_Event& event) override;

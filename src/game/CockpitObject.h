@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KindCreateInfo.h"
 #include "framework/GameObject.h"
 
 #include <glm/glm.hpp>
@@ -17,8 +18,6 @@ public:
   static constexpr const char* kName = "Cockpit";
 
   explicit CockpitObject(const GameObjectCreateInfo& info);
-
-  static GameObjectCreateInfo createInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> mesh);
 
   void updatePose(const glm::vec3& carPosition, const glm::quat& carRotation);
 

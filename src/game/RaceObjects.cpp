@@ -12,8 +12,7 @@ namespace {
 
 constexpr float kDegrees = 0.017453292f;
 
-template <class T>
-T* place(const ObjectSink& add, std::unique_ptr<T> object) {
+template <class T> T* place(const ObjectSink& add, std::unique_ptr<T> object) {
   return static_cast<T*>(add(std::move(object)));
 }
 
@@ -31,7 +30,9 @@ GameObjectCreateInfo objectInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::sh
 
 } // namespace
 
-glm::quat yawRotation(float radians) { return glm::angleAxis(radians, glm::vec3(0.0f, 1.0f, 0.0f)); }
+glm::quat yawRotation(float radians) {
+  return glm::angleAxis(radians, glm::vec3(0.0f, 1.0f, 0.0f));
+}
 
 RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, const RacePipelines& pipelines) {
   RaceObjects race;
@@ -45,49 +46,47 @@ RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, co
                    {meshes.rearLeft, false, {0.645f, -0.238f, 1.44f}},
                    {meshes.rearRight, false, {-0.645f, -0.238f, 1.44f}}};
   for (size_t i = 0; i < race.wheels.size(); ++i)
-    race.wheels[i] = place(add, std::make_unique<WheelObject>(
-                                    WheelObject::createInfo(pipelines.phong, wheelRows[i].mesh), wheelRows[i].front,
-                                    wheelRows[i].mountPoint));
+    race.wheels[i] =
+        place(add, std::make_unique<WheelObject>(kindCreateInfo<WheelObject>(pipelines.phong, wheelRows[i].mesh),
+                                                 wheelRows[i].front, wheelRows[i].mountPoint));
 
-  race.steeringWheel = place(
-      add, std::make_unique<SteeringWheelObject>(SteeringWheelObject::createInfo(pipelines.phong, meshes.steeringWheel)));
+  race.steeringWheel = place(add, std::make_unique<SteeringWheelObject>(
+                                      kindCreateInfo<SteeringWheelObject>(pipelines.phong, meshes.steeringWheel)));
   race.cockpit =
-      place(add, std::make_unique<CockpitObject>(CockpitObject::createInfo(pipelines.phong, meshes.cockpit)));
-  race.car = place(add, std::make_unique<CarObject>(CarObject::createInfo(pipelines.phong, meshes.car), race.wheels,
+      place(add, std::make_unique<CockpitObject>(kindCreateInfo<CockpitObject>(pipelines.phong, meshes.cockpit)));
+  race.car = place(add, std::make_unique<CarObject>(kindCreateInfo<CarObject>(pipelines.phong, meshes.car), race.wheels,
                                                     std::make_unique<Engine>(), std::make_unique<Gearbox>(),
                                                     race.steeringWheel, race.cockpit));
   race.track = place(add, std::make_unique<TrackObject>(objectInfo(pipelines.phong, meshes.track, "Track", 3)));
 
   for (size_t i = 0; i < race.boards.size(); ++i) {
     const auto& row = level::kBoardTable[i];
-    race.boards[i] = place(add, std::make_unique<BoardObject>(
-                                    objectInfo(pipelines.phong, meshes.board, "Board", 5, row.position,
-                                               yawRotation(row.rotationDegrees * kDegrees)),
-                                    row.hundredMetres));
+    race.boards[i] =
+        place(add, std::make_unique<BoardObject>(objectInfo(pipelines.phong, meshes.board, "Board", 5, row.position,
+                                                            yawRotation(row.rotationDegrees * kDegrees)),
+                                                 row.hundredMetres));
   }
 
   race.barriers.reserve(level::kBarrierTable.size());
   for (const auto& row : level::kBarrierTable)
-    race.barriers.push_back(place(add, std::make_unique<BarrierObject>(objectInfo(
-                                           pipelines.phong, meshes.barrier, "Barrier", 16, {row.x, row.y, row.z},
-                                           yawRotation(row.angle)))));
+    race.barriers.push_back(
+        place(add, std::make_unique<BarrierObject>(objectInfo(pipelines.phong, meshes.barrier, "Barrier", 16,
+                                                              {row.x, row.y, row.z}, yawRotation(row.angle)))));
 
   race.terrain = place(add, std::make_unique<TerrainObject>(objectInfo(pipelines.phong, meshes.terrain, "Terrain", 4)));
   race.skybox = place(add, std::make_unique<SkyboxObject>(objectInfo(pipelines.skybox, meshes.cube, "Skybox", 1)));
-  race.mountainTerrain = place(
-      add, std::make_unique<HeightmapObject>(objectInfo(pipelines.terrain, meshes.terrainGrid, "Mountain Terrain", 0,
-                                                        level::kMountainPosition,
-                                                        yawRotation(level::kMountainYawDegrees * kDegrees),
-                                                        level::kMountainScale)));
-  race.sun = place(add, std::make_unique<GameObject>(objectInfo(pipelines.basic, meshes.cube, "Sun", 14,
-                                                                level::kSunPosition, glm::quat(1, 0, 0, 0),
-                                                                glm::vec3(50.0f))));
+  race.mountainTerrain =
+      place(add, std::make_unique<HeightmapObject>(
+                     objectInfo(pipelines.terrain, meshes.terrainGrid, "Mountain Terrain", 0, level::kMountainPosition,
+                                yawRotation(level::kMountainYawDegrees * kDegrees), level::kMountainScale)));
+  race.sun =
+      place(add, std::make_unique<GameObject>(objectInfo(pipelines.basic, meshes.cube, "Sun", 14, level::kSunPosition,
+                                                         glm::quat(1, 0, 0, 0), glm::vec3(50.0f))));
 
   // Always drawn: the car with its wheels, the ground under it and everything around the horizon.
-  for (GameObject* object : std::initializer_list<GameObject*>{race.car, race.wheels[0], race.wheels[1],
-                                                               race.wheels[2], race.wheels[3], race.track,
-                                                               race.terrain, race.skybox, race.mountainTerrain,
-                                                               race.sun})
+  for (GameObject* object :
+       std::initializer_list<GameObject*>{race.car, race.wheels[0], race.wheels[1], race.wheels[2], race.wheels[3],
+                                          race.track, race.terrain, race.skybox, race.mountainTerrain, race.sun})
     object->setCullable(false);
   return race;
 }

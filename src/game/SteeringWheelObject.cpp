@@ -9,16 +9,6 @@ namespace orvo {
 SteeringWheelObject::SteeringWheelObject(const GameObjectCreateInfo& info, const glm::vec3& hub)
     : GameObject(info), mountPoint(hub) {}
 
-GameObjectCreateInfo SteeringWheelObject::createInfo(std::shared_ptr<rhi::Pipeline> pipeline,
-                                                     std::shared_ptr<Geometry> mesh) {
-  GameObjectCreateInfo info;
-  info.pipeline = std::move(pipeline);
-  info.mesh = std::move(mesh);
-  info.name = kName;
-  info.kind = kKind;
-  return info;
-}
-
 void SteeringWheelObject::updatePose(const glm::vec3& newCarPosition, const glm::quat& newCarRotation, float steering) {
   if (std::abs(steering - acceptedSteering) < kDeadBand)
     steering = acceptedSteering;

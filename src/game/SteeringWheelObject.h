@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KindCreateInfo.h"
 #include "framework/GameObject.h"
 
 #include <glm/glm.hpp>
@@ -21,8 +22,6 @@ public:
   static constexpr float kFullRotationDegrees = 90.0f;
 
   explicit SteeringWheelObject(const GameObjectCreateInfo& info, const glm::vec3& hub = {0.0f, 0.075f, 0.0f});
-
-  static GameObjectCreateInfo createInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> mesh);
 
   void updatePose(const glm::vec3& carPosition, const glm::quat& carRotation, float steering);
 

@@ -11,15 +11,6 @@ namespace orvo {
 WheelObject::WheelObject(const GameObjectCreateInfo& info, bool isFront, const glm::vec3& hub)
     : GameObject(info), steerable(isFront), mountPoint(hub) {}
 
-GameObjectCreateInfo WheelObject::createInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> mesh) {
-  GameObjectCreateInfo info;
-  info.pipeline = std::move(pipeline);
-  info.mesh = std::move(mesh);
-  info.name = kName;
-  info.kind = kKind;
-  return info;
-}
-
 void WheelObject::updatePose(float travel, const glm::vec3& newCarPosition, const glm::quat& newCarRotation,
                              float steerDegrees) {
   constexpr float fullTurn = 2.0f * std::numbers::pi_v<float>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KindCreateInfo.h"
 #include "framework/GameObject.h"
 
 #include <glm/glm.hpp>
@@ -26,9 +27,6 @@ public:
 
   // Only the front wheels steer; hub is the mount point in the car's model space.
   WheelObject(const GameObjectCreateInfo& info, bool isFront, const glm::vec3& hub);
-
-  // The creation record of a wheel: its name and kind with the given mesh and pipeline.
-  static GameObjectCreateInfo createInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> mesh);
 
   // Rolls the wheel by the distance the car moved and carries it with the car; steerDegrees turns
   // a steerable wheel about its hub.

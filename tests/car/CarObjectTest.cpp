@@ -62,16 +62,16 @@ protected:
     frontRight = makeWheel(true, kFrontRightMountPoint);
     rearLeft = makeWheel(false, kRearLeftMountPoint);
     rearRight = makeWheel(false, kRearRightMountPoint);
-    steeringWheel = std::make_unique<SteeringWheelObject>(SteeringWheelObject::createInfo(nullptr, nullptr));
-    cockpit = std::make_unique<CockpitObject>(CockpitObject::createInfo(nullptr, nullptr));
+    steeringWheel = std::make_unique<SteeringWheelObject>(kindCreateInfo<SteeringWheelObject>(nullptr, nullptr));
+    cockpit = std::make_unique<CockpitObject>(kindCreateInfo<CockpitObject>(nullptr, nullptr));
     car = std::make_unique<CarObject>(
-        CarObject::createInfo(nullptr, nullptr),
+        kindCreateInfo<CarObject>(nullptr, nullptr),
         std::array<WheelObject*, 4>{frontLeft.get(), frontRight.get(), rearLeft.get(), rearRight.get()},
         std::make_unique<Engine>(), std::make_unique<Gearbox>(), steeringWheel.get(), cockpit.get());
   }
 
   static std::unique_ptr<WheelObject> makeWheel(bool steerable, const glm::vec3& mountPoint) {
-    return std::make_unique<WheelObject>(WheelObject::createInfo(nullptr, nullptr), steerable, mountPoint);
+    return std::make_unique<WheelObject>(kindCreateInfo<WheelObject>(nullptr, nullptr), steerable, mountPoint);
   }
 
   void step(float dt) { car->onUpdate(dt, frame); }
