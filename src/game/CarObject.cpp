@@ -113,13 +113,13 @@ void CarObject::onGamepadAxis(const SDL_GamepadAxisEvent& motion) {
   case SDL_GAMEPAD_AXIS_LEFT_TRIGGER: {
     const bool isThrottle = motion.axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER;
     float& pedal = isThrottle ? throttle : brake;
-    bool& held = isThrottle ? keyThrottle : keyBrake;
+    bool& pressed = isThrottle ? keyThrottle : keyBrake;
     pedal = std::clamp(value, 0.0f, 1.0f);
     if (pedal < kDeadZone) {
       pedal = 0.0f;
-      held = false;
+      pressed = false;
     } else {
-      held = true;
+      pressed = true;
       keyboardDriving = false;
     }
     break;

@@ -58,12 +58,12 @@ TEST_F(WorldFixture, BuildsEveryBodyWithItsFiltersAndTags) {
   EXPECT_EQ(bullet.getNumCollisionObjects(), 1 + 1 + 1 + 1 + 1 + 1);  // car, board, barrier, track, terrain, finish line
   EXPECT_NEAR(bullet.getGravity().y(), -9.81f, 1e-6f);
 
-  auto& car = world.getCarBody();
-  EXPECT_TRUE(car.isKinematicObject());
-  EXPECT_EQ(car.getActivationState(), DISABLE_DEACTIVATION);
-  EXPECT_EQ(car.getBroadphaseHandle()->m_collisionFilterGroup, 4);
-  EXPECT_EQ(car.getBroadphaseHandle()->m_collisionFilterMask, -1);
-  EXPECT_EQ(bodyOwner(car), &this->car);
+  auto& carBody = world.getCarBody();
+  EXPECT_TRUE(carBody.isKinematicObject());
+  EXPECT_EQ(carBody.getActivationState(), DISABLE_DEACTIVATION);
+  EXPECT_EQ(carBody.getBroadphaseHandle()->m_collisionFilterGroup, 4);
+  EXPECT_EQ(carBody.getBroadphaseHandle()->m_collisionFilterMask, -1);
+  EXPECT_EQ(bodyOwner(carBody), &car);
 
   auto& line = world.getFinishLine();
   EXPECT_EQ(line.getBroadphaseHandle()->m_collisionFilterGroup, 2);
@@ -78,10 +78,10 @@ TEST_F(WorldFixture, BuildsEveryBodyWithItsFiltersAndTags) {
   EXPECT_NEAR(high.z() - low.z(), 2.0f, 0.1f);
 
   ASSERT_EQ(world.getBoardBodies().size(), 1u);
-  const btRigidBody& board = *world.getBoardBodies()[0];
-  EXPECT_EQ(board.getUserIndex(), kBoardUserIndex);
-  EXPECT_EQ(bodyOwner(board), &this->board);
-  EXPECT_TRUE(board.isStaticObject());
+  const btRigidBody& boardBody = *world.getBoardBodies()[0];
+  EXPECT_EQ(boardBody.getUserIndex(), kBoardUserIndex);
+  EXPECT_EQ(bodyOwner(boardBody), &board);
+  EXPECT_TRUE(boardBody.isStaticObject());
   EXPECT_EQ(bodyOwner(world.getTrackBody()), nullptr);
   EXPECT_EQ(world.getBarrierBodies()[0]->getCollisionShape(), &world.getBarrierShape());
 }
