@@ -32,6 +32,8 @@ const char* debugModeName(int32_t mode) {
 DebugLayer::DebugLayer()
     : random(std::random_device{}()), scene(Application::get()->getScene()),
       context(Application::get()->getContext()) {
+  if (scene == nullptr)
+    fatalError("The debug layer needs the application's scene: call setScene before run");
   createDepthImage();
 
   const VkFormat colorFormat = context->getSwapchain().getFormat();
