@@ -16,8 +16,6 @@
 
 namespace orvo {
 
-class Geometry;
-
 // The racing game: builds the race world, drives it every frame and takes the game's commands.
 class GameLayer : public ILayer {
 public:
