@@ -12,7 +12,9 @@ namespace orvo {
 namespace {
 
 // The top 24 bits of one generator output, as a float in [0, 1).
-float unitFloat(std::mt19937& random) { return static_cast<float>(random() >> 8) * (1.0f / 16777216.0f); }
+float unitFloat(std::mt19937& random) {
+  return static_cast<float>(random() >> 8) * (1.0f / 16777216.0f);
+}
 
 } // namespace
 
@@ -30,27 +32,26 @@ const char* debugModeName(int32_t mode) {
 }
 
 DebugLayer::DebugLayer()
-    : random(std::random_device{}()), scene(Application::get()->getScene()),
-      context(Application::get()->getContext()) {
+    : random(std::random_device{}()), scene(Application::get()->getScene()), context(Application::get()->getContext()) {
   if (scene == nullptr)
     fatalError("The debug layer needs the application's scene: call setScene before run");
   createDepthImage();
 
   const VkFormat colorFormat = context->getSwapchain().getFormat();
-  const VkPipelineColorBlendAttachmentState noBlending{
-      .blendEnable = VK_FALSE,
-      .srcColorBlendFactor = VK_BLEND_FACTOR_ONE,
-      .dstColorBlendFactor = VK_BLEND_FACTOR_ZERO,
-      .colorBlendOp = VK_BLEND_OP_ADD,
-      .srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE,
-      .dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO,
-      .alphaBlendOp = VK_BLEND_OP_ADD,
-      .colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT |
-                        VK_COLOR_COMPONENT_A_BIT};
+  const VkPipelineColorBlendAttachmentState noBlending{.blendEnable = VK_FALSE,
+                                                       .srcColorBlendFactor = VK_BLEND_FACTOR_ONE,
+                                                       .dstColorBlendFactor = VK_BLEND_FACTOR_ZERO,
+                                                       .colorBlendOp = VK_BLEND_OP_ADD,
+                                                       .srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE,
+                                                       .dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO,
+                                                       .alphaBlendOp = VK_BLEND_OP_ADD,
+                                                       .colorWriteMask =
+                                                           VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
+                                                           VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT};
   pipeline = rhi::PipelineBuilder()
                  .addDescriptor(0, scene->getDescriptor())
-                 .addPushConstantRange({VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
-                                        sizeof(DebugPushConstants)})
+                 .addPushConstantRange(
+                     {VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(DebugPushConstants)})
                  .addMeshVertexInput(0)
                  .addShader({"assets/shaders/debug.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
                  .addShader({"assets/shaders/debug.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
@@ -100,16 +101,12 @@ void DebugLayer::onRender(FrameContext& frame) {
     createDepthImage();
 
   const VkImageMemoryBarrier2 barriers[2] = {
-      swapchain.transitionImage(frame.imageIndex,
-                                {VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                                 VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
-                                 VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT}),
+      swapchain.transitionImage(frame.imageIndex, rhi::kColorAttachmentState),
       VkImageMemoryBarrier2{
           .sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
           .srcStageMask = VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
           .srcAccessMask = 0,
-          .dstStageMask =
-              VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
+          .dstStageMask = VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
           .dstAccessMask = VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
           .oldLayout = firstFrame ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
           .newLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
@@ -117,9 +114,8 @@ void DebugLayer::onRender(FrameContext& frame) {
           .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}},
   };
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  const VkDependencyInfo dependency{.sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
-                                    .imageMemoryBarrierCount = 2,
-                                    .pImageMemoryBarriers = barriers};
+  const VkDependencyInfo dependency{
+      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 2, .pImageMemoryBarriers = barriers};
   vkCmdPipelineBarrier2(commandBuffer, &dependency);
 
   const VkRect2D area{{0, 0}, extent};

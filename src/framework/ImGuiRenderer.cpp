@@ -21,8 +21,8 @@ ImGuiRenderer::ImGuiRenderer(std::shared_ptr<wsi::SDLWindow> win, rhi::VulkanCon
   label.color[3] = 1.0f;
 }
 
-std::expected<std::unique_ptr<ImGuiRenderer>, std::string>
-ImGuiRenderer::create(std::shared_ptr<wsi::SDLWindow> window, rhi::VulkanContext* context) {
+std::expected<std::unique_ptr<ImGuiRenderer>, std::string> ImGuiRenderer::create(std::shared_ptr<wsi::SDLWindow> window,
+                                                                                 rhi::VulkanContext* context) {
   std::unique_ptr<ImGuiRenderer> renderer(new ImGuiRenderer(std::move(window), context));
 
   const VkDescriptorPoolSize poolSize{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1000};
@@ -93,7 +93,9 @@ void ImGuiRenderer::rescaleStyle(float contentScale) {
   style.FontScaleDpi = contentScale;
 }
 
-void ImGuiRenderer::processEvent(const SDL_Event& event) { ImGui_ImplSDL3_ProcessEvent(&event); }
+void ImGuiRenderer::processEvent(const SDL_Event& event) {
+  ImGui_ImplSDL3_ProcessEvent(&event);
+}
 
 bool ImGuiRenderer::wantsInput() const {
   const ImGuiIO& io = ImGui::GetIO();
@@ -102,30 +104,26 @@ bool ImGuiRenderer::wantsInput() const {
 
 void ImGuiRenderer::render(FrameContext& frame, const std::function<void()>& buildUi) {
   auto& swapchain = context->getSwapchain();
-  const VkImageMemoryBarrier2 barrier = swapchain.transitionImage(
-      frame.imageIndex, {VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                         VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
-                         VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT});
+  const VkImageMemoryBarrier2 barrier = swapchain.transitionImage(frame.imageIndex, rhi::kColorAttachmentState);
   // The layers' picture is kept; an image no layer drew into this frame holds only a stale or
   // undefined picture, so it is cleared instead.
   const bool layersDrew = barrier.oldLayout == VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-  const VkRenderingAttachmentInfo colorAttachment{
-      .sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
-      .imageView = swapchain.getImageView(frame.imageIndex),
-      .imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-      .resolveMode = VK_RESOLVE_MODE_NONE,
-      .loadOp = layersDrew ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_CLEAR,
-      .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
-      .clearValue = {.color = {{0.0f, 0.0f, 0.0f, 1.0f}}}};
+  const VkRenderingAttachmentInfo colorAttachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
+                                                  .imageView = swapchain.getImageView(frame.imageIndex),
+                                                  .imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                                                  .resolveMode = VK_RESOLVE_MODE_NONE,
+                                                  .loadOp = layersDrew ? VK_ATTACHMENT_LOAD_OP_LOAD
+                                                                       : VK_ATTACHMENT_LOAD_OP_CLEAR,
+                                                  .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
+                                                  .clearValue = {.color = {{0.0f, 0.0f, 0.0f, 1.0f}}}};
   renderingInfo = VkRenderingInfo{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
                                   .renderArea = {{0, 0}, swapchain.getExtent()},
                                   .layerCount = 1,
                                   .colorAttachmentCount = 1,
                                   .pColorAttachments = &colorAttachment};
 
-  const VkDependencyInfo dependency{.sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
-                                    .imageMemoryBarrierCount = 1,
-                                    .pImageMemoryBarriers = &barrier};
+  const VkDependencyInfo dependency{
+      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &barrier};
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
   VULKAN_HPP_DEFAULT_DISPATCHER.vkCmdBeginDebugUtilsLabelEXT(commandBuffer, &label);
   vkCmdPipelineBarrier2(commandBuffer, &dependency);

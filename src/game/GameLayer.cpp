@@ -10,10 +10,11 @@ namespace orvo {
 
 namespace {
 
-const char* onOff(bool on) { return on ? "ON" : "OFF"; }
+const char* onOff(bool on) {
+  return on ? "ON" : "OFF";
+}
 
-template <class T>
-std::shared_ptr<Geometry> uploaded(const rhi::VulkanContext& context) {
+template <class T> std::shared_ptr<Geometry> uploaded(const rhi::VulkanContext& context) {
   auto model = std::make_shared<T>();
   model->init(&context);
   return model;
@@ -27,8 +28,9 @@ GameLayer::GameLayer()
   meshes = loadModels();
 
   // Until the race's own pipelines exist the objects carry none; the debug renderer draws them.
-  const RaceObjects objects = placeRaceObjects([this](std::unique_ptr<GameObject> object) { return scene->addObject(std::move(object)); },
-                             meshes, RacePipelines{});
+  const RaceObjects objects =
+      placeRaceObjects([this](std::unique_ptr<GameObject> object) { return scene->addObject(std::move(object)); },
+                       meshes, RacePipelines{});
   race = std::make_unique<Race>(
       objects,
       RaceCollisionMeshes{collisionMesh(*meshes.track), collisionMesh(*meshes.terrain), collisionMesh(*meshes.barrier)},
@@ -128,13 +130,9 @@ void GameLayer::onUpdate(float deltaSeconds) {
 
 void GameLayer::onRender(FrameContext& frame) {
   auto& swapchain = context->getSwapchain();
-  const VkImageMemoryBarrier2 barrier = swapchain.transitionImage(
-      frame.imageIndex, {VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                         VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
-                         VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT});
-  const VkDependencyInfo dependency{.sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
-                                    .imageMemoryBarrierCount = 1,
-                                    .pImageMemoryBarriers = &barrier};
+  const VkImageMemoryBarrier2 barrier = swapchain.transitionImage(frame.imageIndex, rhi::kColorAttachmentState);
+  const VkDependencyInfo dependency{
+      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &barrier};
   vkCmdPipelineBarrier2(frame.commandBuffer, &dependency);
 
   const VkRenderingAttachmentInfo colorAttachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,

@@ -11,6 +11,12 @@ struct ImageState {
   VkPipelineStageFlags2 stage = 0;
 };
 
+// The state of a swapchain image being drawn into (by a layer or the user-interface pass).
+inline constexpr ImageState kColorAttachmentState{VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                                                  VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT |
+                                                      VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
+                                                  VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT};
+
 // A colour barrier over mip 0, layer 0 of `image`, from `current` to `next`.
 VkImageMemoryBarrier2 colorBarrier(VkImage image, const ImageState& current, const ImageState& next);
 
