@@ -6,7 +6,7 @@
 
 namespace orvo {
 
-void TextureFile::Release::operator()(uint8_t* pixels) const {
+void TextureFile::Release::operator()(void* pixels) const {
   stbi_image_free(pixels);
 }
 
@@ -27,6 +27,20 @@ TextureFile loadTextureFile(const std::filesystem::path& path, int desiredChanne
   file.height = height;
   file.channels = desiredChannels != 0 ? desiredChannels : fileChannels;
   file.name = path.stem().string();
+  return file;
+}
+
+std::optional<HeightmapFile> loadHeightmapFile(const std::filesystem::path& path) {
+  int width = 0;
+  int height = 0;
+  int fileChannels = 0;
+  uint16_t* samples = stbi_load_16(path.string().c_str(), &width, &height, &fileChannels, 1);
+  if (samples == nullptr)
+    return std::nullopt;
+  HeightmapFile file;
+  file.samples.reset(samples);
+  file.width = width;
+  file.height = height;
   return file;
 }
 

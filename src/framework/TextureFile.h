@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvo {
@@ -11,7 +12,7 @@ namespace orvo {
 // pixels and releases them with the image library's own free function.
 struct TextureFile {
   struct Release {
-    void operator()(uint8_t* pixels) const;
+    void operator()(void* pixels) const;
   };
   std::unique_ptr<uint8_t, Release> pixels;
   int32_t width = 0;
@@ -19,6 +20,16 @@ struct TextureFile {
   int32_t channels = 0; // the requested count when one was requested, else the file's own
   std::string name;     // the file name without directory and extension
 };
+
+// A one-channel image of 16-bit samples, rows top to bottom (the mountains' height map).
+struct HeightmapFile {
+  std::unique_ptr<uint16_t, TextureFile::Release> samples;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// Reads a PNG file at 16 bits and one channel; empty when it is missing or cannot be decoded.
+std::optional<HeightmapFile> loadHeightmapFile(const std::filesystem::path& path);
 
 // Reads a PNG or JPEG file at 8 bits per channel; `desiredChannels` 0 keeps the file's own count.
 // A missing or undecodable file is fatal.

@@ -31,7 +31,7 @@ constexpr float kYawScale = 0.1f;
 CarObject::CarObject(const GameObjectCreateInfo& info, const std::array<WheelObject*, 4>& carWheels,
                      std::unique_ptr<Engine> carEngine, std::unique_ptr<Gearbox> carGearbox,
                      SteeringWheelObject* carSteeringWheel, CockpitObject* carCockpit)
-    : GameObject(info), wheels(carWheels), engine(std::move(carEngine)), gearbox(std::move(carGearbox)),
+    : RaceObject(info), wheels(carWheels), engine(std::move(carEngine)), gearbox(std::move(carGearbox)),
       steeringWheel(carSteeringWheel), cockpit(carCockpit) {
   if (std::ranges::contains(wheels, nullptr) || !engine || !gearbox || !steeringWheel || !cockpit)
     fatalError("CarObject needs four wheels, an engine, a gearbox, a steering wheel and a cockpit");

@@ -3,7 +3,7 @@
 #include "Engine.h"
 #include "Gearbox.h"
 #include "KindCreateInfo.h"
-#include "framework/GameObject.h"
+#include "render/RaceObject.h"
 
 #include <SDL3/SDL_events.h>
 #include <glm/glm.hpp>
@@ -23,7 +23,7 @@ class WheelObject;
 // The player's car: an arcade model of the game's own turns throttle, brake and steering into
 // engine speed, drive-wheel speed, a distance along the car's axis and a yaw, and poses the wheels,
 // the steering wheel and the cockpit. The physics world only reports the car's contacts.
-class CarObject : public GameObject {
+class CarObject : public RaceObject {
 public:
   static constexpr uint32_t kKind = 2;
   static constexpr const char* kName = "Car";
@@ -77,6 +77,7 @@ public:
   bool isKeySteerLeft() const { return keySteerLeft; }
   bool isKeyboardDriving() const { return keyboardDriving; }
 
+  ObjectLook look() const override { return {{1.0f, 1.0f, 1.0f, 1.0f}, {0.4f, 1.0f, 0.4f, 64.0f}, 2}; }
 private:
   bool held = false;
 

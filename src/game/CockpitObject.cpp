@@ -2,7 +2,7 @@
 
 namespace orvo {
 
-CockpitObject::CockpitObject(const GameObjectCreateInfo& info) : GameObject(info) {}
+CockpitObject::CockpitObject(const GameObjectCreateInfo& info) : RaceObject(info) {}
 
 void CockpitObject::updatePose(const glm::vec3& newCarPosition, const glm::quat& newCarRotation) {
   carPosition = newCarPosition;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KindCreateInfo.h"
-#include "framework/GameObject.h"
+#include "render/RaceObject.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -12,7 +12,7 @@
 namespace orvo {
 
 // The cockpit interior; authored in the car's model space, so it simply takes the car's pose.
-class CockpitObject : public GameObject {
+class CockpitObject : public RaceObject {
 public:
   static constexpr uint32_t kKind = 17;
   static constexpr const char* kName = "Cockpit";
@@ -24,6 +24,7 @@ public:
   const glm::vec3& getCarPosition() const { return carPosition; }
   const glm::quat& getCarRotation() const { return carRotation; }
 
+  ObjectLook look() const override { return {kGrey, {0.3f, 0.1f, 0.0f, 16.0f}, 18}; }
 private:
   glm::vec3 carPosition{0.0f};
   glm::quat carRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -4,7 +4,12 @@
 #include "framework/Application.h"
 #include "framework/Cube.h"
 #include "framework/DebugCamera.h"
+#include "LevelData.h"
 #include "framework/Models.h"
+#include "render/TerrainBake.h"
+#include "render/TerrainGrid.h"
+
+#include <fmt/format.h>
 
 namespace orvo {
 
@@ -14,8 +19,9 @@ const char* onOff(bool on) {
   return on ? "ON" : "OFF";
 }
 
-template <class T> std::shared_ptr<Geometry> uploaded(const rhi::VulkanContext& context) {
-  auto model = std::make_shared<T>();
+template <class T, class... Arguments>
+std::shared_ptr<T> uploaded(const rhi::VulkanContext& context, Arguments... arguments) {
+  auto model = std::make_shared<T>(arguments...);
   model->init(&context);
   return model;
 }
@@ -27,14 +33,28 @@ GameLayer::GameLayer()
       videoSettings(Application::get()->getVideoSettings()) {
   meshes = loadModels();
 
-  // Until the race's own pipelines exist the objects carry none; the debug renderer draws them.
+  loadTextures();
+  bakeTerrainShadow();
+  textures->buildTextureArray(globalTerrainShadowMap.get());
+  shadowMap = std::make_unique<ShadowMap>(context, *scene);
+  scene->setShadowMap(shadowMap->getImage(), shadowMap->getSampler());
+  createBasicPipelines();
+
   const RaceObjects objects =
       placeRaceObjects([this](std::unique_ptr<GameObject> object) { return scene->addObject(std::move(object)); },
-                       meshes, RacePipelines{});
+                       meshes, pipelines);
   race = std::make_unique<Race>(
       objects,
       RaceCollisionMeshes{collisionMesh(*meshes.track), collisionMesh(*meshes.terrain), collisionMesh(*meshes.barrier)},
       logger);
+
+  renderer = std::make_unique<RaceRenderer>(RaceRenderer::Parts{.context = context,
+                                                                .scene = scene,
+                                                                .shadowMap = shadowMap.get(),
+                                                                .pipelines = pipelines,
+                                                                .sun = objects.sun,
+                                                                .mountains = objects.mountainTerrain,
+                                                                .logger = logger});
 
   const float aspect = aspectRatio();
   auto follow = std::make_unique<FirstPersonCamera>(aspect, objects.car, 45.0f, 0.01f, 2048.0f);
@@ -48,6 +68,8 @@ GameLayer::GameLayer()
 RaceMeshes GameLayer::loadModels() {
   RaceMeshes loaded;
   loaded.cube = uploaded<Cube>(*context);
+  loaded.terrainGrid = uploaded<TerrainGrid>(*context, level::kMountainGridSize, level::kMountainGridSize, 1.0f,
+                                                  kMountainCellsPerPatch);
   loaded.car = uploaded<Car>(*context);
   loaded.frontLeft = uploaded<FrontLeft>(*context);
   loaded.frontRight = uploaded<FrontRight>(*context);
@@ -59,10 +81,53 @@ RaceMeshes GameLayer::loadModels() {
   loaded.steeringWheel = uploaded<SteeringWheel>(*context);
   loaded.barrier = uploaded<Barrier>(*context);
   loaded.cockpit = uploaded<Cockpit>(*context);
+  // Read for its texture only: every board is drawn with the 100 m board's mesh.
+  loaded.fiftyMetreBoard = std::make_shared<SecondBoard>();
   return loaded;
 }
 
+void GameLayer::loadTextures() {
+  textures = std::make_unique<RaceTextures>(context);
+  for (const auto& model : {meshes.frontLeft, meshes.car, meshes.track, meshes.terrain, meshes.board,
+                            meshes.fiftyMetreBoard, meshes.barrier, meshes.cockpit, meshes.steeringWheel})
+    textures->loadModelTexture(*model);
+  for (int gear = 1; gear <= 6; ++gear)
+    textures->loadTextureFile(fmt::format("assets/textures/steering wheel texture {}.png", gear),
+                              fmt::format("steering wheel {}", gear));
+  for (const char* sprite : {"sun_glow", "flare_halo", "flare_ghost", "flare_halo_rgb"})
+    textures->loadTextureFile(fmt::format("assets/textures/{}.png", sprite), sprite);
+  if (!textures->loadHeightmap("assets/textures/heightmap.png"))
+    logger->error("16-Bit Heightmap konnte nicht geladen werden!");
+  textures->loadTextureFile("assets/textures/heightmap texture 7.jpg", "heightmap texture");
+  textures->loadCubemap();
+}
+
+void GameLayer::bakeTerrainShadow() {
+  // Without its height map there are no mountains to draw or to cast a shadow.
+  if (!textures->hasTexture("heightmap"))
+    return;
+  globalTerrainShadowMap =
+      orvo::bakeTerrainShadow(*context, {.scene = scene->getDescriptor(),
+                                         .heightmap = textures->getDescriptor("heightmap"),
+                                         .heightmapTexture = textures->getDescriptor("heightmap texture"),
+                                         .grid = meshes.terrainGrid,
+                                         .terrainModel = GameObject(mountainTerrainInfo({}, {})).modelMatrix()});
+}
+
+void GameLayer::createBasicPipelines() {
+  const bool mountains = textures->hasTexture("heightmap");
+  pipelines = createRacePipelines(
+      {.device = context->getDevice(),
+       .colorFormat = context->getSwapchain().getFormat(),
+       .scene = scene->getDescriptor(),
+       .textureArray = textures->getTextureArray(),
+       .cubemap = textures->getDescriptor("cubemap"),
+       .heightmap = mountains ? textures->getDescriptor("heightmap") : nullptr,
+       .heightmapTexture = textures->getDescriptor("heightmap texture")});
+}
+
 GameLayer::~GameLayer() {
+  logger->info("GPU time per pass: {}", renderer->getPassTimer().summary());
   race->getLapTimer().saveHighscore();
   // The physics world goes with the race; the scene keeps owning the objects.
   race.reset();
@@ -79,7 +144,7 @@ void GameLayer::onEvent(const SDL_Event& event) {
   switch (event.key.scancode) {
   case SDL_SCANCODE_F8:
     frustumCullingEnabled = !frustumCullingEnabled;
-    lastCulledCount = -1.0f;
+    renderer->reportCullingAgain();
     logger->info("Frustum Culling is now {}", onOff(frustumCullingEnabled));
     break;
   case SDL_SCANCODE_F4:
@@ -91,6 +156,8 @@ void GameLayer::onEvent(const SDL_Event& event) {
     break;
   case SDL_SCANCODE_F3:
     wireframeEnabled = !wireframeEnabled;
+    race->getObjects().mountainTerrain->setPipeline(wireframeEnabled ? pipelines.terrainWireframe
+                                                                     : pipelines.terrain);
     logger->info("Wireframe mode is now {}", onOff(wireframeEnabled));
     break;
   case SDL_SCANCODE_R:
@@ -129,25 +196,10 @@ void GameLayer::onUpdate(float deltaSeconds) {
 }
 
 void GameLayer::onRender(FrameContext& frame) {
-  auto& swapchain = context->getSwapchain();
-  const VkImageMemoryBarrier2 barrier = swapchain.transitionImage(frame.imageIndex, rhi::kColorAttachmentState);
-  const VkDependencyInfo dependency{
-      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &barrier};
-  vkCmdPipelineBarrier2(frame.commandBuffer, &dependency);
-
-  const VkRenderingAttachmentInfo colorAttachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
-                                                  .imageView = swapchain.getImageView(frame.imageIndex),
-                                                  .imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                                                  .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
-                                                  .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
-                                                  .clearValue = {.color = {{0.0f, 0.0f, 0.0f, 1.0f}}}};
-  const VkRenderingInfo renderingInfo{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
-                                      .renderArea = {{0, 0}, swapchain.getExtent()},
-                                      .layerCount = 1,
-                                      .colorAttachmentCount = 1,
-                                      .pColorAttachments = &colorAttachment};
-  vkCmdBeginRendering(frame.commandBuffer, &renderingInfo);
-  vkCmdEndRendering(frame.commandBuffer);
+  // With the free camera flying, the objects are culled as the parked follow camera sees them.
+  ICamera* cullingCamera =
+      debugCameraActive && parkedFollowCamera ? parkedFollowCamera.get() : scene->getCamera();
+  renderer->render(frame, {.cullingCamera = cullingCamera, .frustumCulling = frustumCullingEnabled});
 }
 
 void GameLayer::onImGui() {

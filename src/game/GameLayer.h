@@ -4,6 +4,10 @@
 #include "PauseMenu.h"
 #include "Race.h"
 #include "RaceObjects.h"
+#include "render/RacePipelines.h"
+#include "render/RaceRenderer.h"
+#include "render/RaceTextures.h"
+#include "render/ShadowMap.h"
 #include "framework/FirstPersonCamera.h"
 #include "framework/ILayer.h"
 #include "framework/Scene.h"
@@ -33,16 +37,25 @@ public:
   bool isFrustumCullingEnabled() const { return frustumCullingEnabled; }
   bool isWireframeEnabled() const { return wireframeEnabled; }
   FirstPersonCamera* getFollowCamera() const { return followCamera; }
+  const RaceTextures& getTextures() const { return *textures; }
+  const RacePipelines& getPipelines() const { return pipelines; }
+  const RaceRenderer& getRenderer() const { return *renderer; }
+  const rhi::Image* getTerrainShadow() const { return globalTerrainShadowMap.get(); }
 
 private:
   RaceMeshes loadModels();
+  void loadTextures();
+  void bakeTerrainShadow();
+  void createBasicPipelines();
   void toggleCamera();
   float aspectRatio() const;
 
+  std::unique_ptr<RaceTextures> textures;
+  RacePipelines pipelines;
+  std::unique_ptr<ShadowMap> shadowMap;
+  std::shared_ptr<rhi::Image> globalTerrainShadowMap;
   bool frustumCullingEnabled = false;
   bool wireframeEnabled = false;
-  // The culled count of the last culling report; -1 makes the next frame report again.
-  float lastCulledCount = -1.0f;
   RaceMeshes meshes;
   std::unique_ptr<Race> race;
   Scene* scene;
@@ -57,6 +70,7 @@ private:
   bool paused = false;
   Hud hud;
   PauseMenu pauseMenu{"config.ini", logger};
+  std::unique_ptr<RaceRenderer> renderer;
 };
 
 } // namespace orvo

@@ -1,13 +1,17 @@
 #pragma once
 
-#include "framework/GameObject.h"
+#include "render/RaceObject.h"
 
 namespace orvo {
 
 // The game object of the mountains of the 16-bit height map.
-class HeightmapObject : public GameObject {
+class HeightmapObject : public RaceObject {
 public:
-  using GameObject::GameObject;
+  using RaceObject::RaceObject;
+
+  // Switches between the filled and the wire-frame terrain pipelines.
+  void setPipeline(std::shared_ptr<rhi::Pipeline> terrainPipeline) { pipeline = std::move(terrainPipeline); }
+  ObjectLook look() const override { return {kGrey, {0.6f, 1.0f, 0.01f, 1.0f}, 1}; }
 };
 
 } // namespace orvo

@@ -34,6 +34,11 @@ glm::quat yawRotation(float radians) {
   return glm::angleAxis(radians, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
+GameObjectCreateInfo mountainTerrainInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> grid) {
+  return objectInfo(std::move(pipeline), std::move(grid), "Mountain Terrain", 0, level::kMountainPosition,
+                    yawRotation(level::kMountainYawDegrees * kDegrees), level::kMountainScale);
+}
+
 RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, const RacePipelines& pipelines) {
   RaceObjects race;
 
@@ -76,9 +81,7 @@ RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, co
   race.terrain = place(add, std::make_unique<TerrainObject>(objectInfo(pipelines.phong, meshes.terrain, "Terrain", 4)));
   race.skybox = place(add, std::make_unique<SkyboxObject>(objectInfo(pipelines.skybox, meshes.cube, "Skybox", 1)));
   race.mountainTerrain =
-      place(add, std::make_unique<HeightmapObject>(
-                     objectInfo(pipelines.terrain, meshes.terrainGrid, "Mountain Terrain", 0, level::kMountainPosition,
-                                yawRotation(level::kMountainYawDegrees * kDegrees), level::kMountainScale)));
+      place(add, std::make_unique<HeightmapObject>(mountainTerrainInfo(pipelines.terrain, meshes.terrainGrid)));
   race.sun =
       place(add, std::make_unique<GameObject>(objectInfo(pipelines.basic, meshes.cube, "Sun", 14, level::kSunPosition,
                                                          glm::quat(1, 0, 0, 0), glm::vec3(50.0f))));

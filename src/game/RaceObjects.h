@@ -10,6 +10,8 @@
 #include "TerrainObject.h"
 #include "TrackObject.h"
 #include "WheelObject.h"
+#include "framework/Model.h"
+#include "render/RacePipelines.h"
 
 #include <array>
 #include <functional>
@@ -18,20 +20,12 @@
 
 namespace orvo {
 
-class Geometry;
-namespace rhi {
-class Pipeline;
-}
-
 // The meshes the race objects draw with; any may be empty (the headless race has none to draw).
+// The 50 m board is drawn with the 100 m board's mesh; its model only brings its texture.
 struct RaceMeshes {
-  std::shared_ptr<Geometry> car, frontLeft, frontRight, rearLeft, rearRight, track, terrain, board, steeringWheel,
-      barrier, cockpit, cube, terrainGrid;
-};
-
-// The pipelines the race objects draw with; empty until the race's drawing exists.
-struct RacePipelines {
-  std::shared_ptr<rhi::Pipeline> phong, skybox, terrain, basic;
+  std::shared_ptr<Model> car, frontLeft, frontRight, rearLeft, rearRight, track, terrain, board, fiftyMetreBoard,
+      steeringWheel, barrier, cockpit;
+  std::shared_ptr<Geometry> cube, terrainGrid;
 };
 
 // The race's objects, as placed in the world; the scene (or a test) owns them.
@@ -59,5 +53,8 @@ RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, co
 
 // A rotation about +Y.
 glm::quat yawRotation(float radians);
+
+// The "Mountain Terrain" height-map object's creation record: where the mountains stand.
+GameObjectCreateInfo mountainTerrainInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> grid);
 
 } // namespace orvo

@@ -7,7 +7,7 @@
 namespace orvo {
 
 SteeringWheelObject::SteeringWheelObject(const GameObjectCreateInfo& info, const glm::vec3& hub)
-    : GameObject(info), mountPoint(hub) {}
+    : RaceObject(info), mountPoint(hub) {}
 
 void SteeringWheelObject::updatePose(const glm::vec3& newCarPosition, const glm::quat& newCarRotation, float steering) {
   if (std::abs(steering - acceptedSteering) < kDeadBand)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KindCreateInfo.h"
-#include "framework/GameObject.h"
+#include "render/RaceObject.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -12,7 +12,7 @@
 namespace orvo {
 
 // The steering wheel in the cockpit: turns with the driver's steering and shows the engaged gear.
-class SteeringWheelObject : public GameObject {
+class SteeringWheelObject : public RaceObject {
 public:
   static constexpr uint32_t kKind = 7;
   static constexpr const char* kName = "Steering Wheel";
@@ -35,6 +35,7 @@ public:
   const glm::vec3& getCarPosition() const { return carPosition; }
   const glm::quat& getCarRotation() const { return carRotation; }
 
+  ObjectLook look() const override { return {kGrey, {0.3f, 0.1f, 0.0f, 16.0f}, 7 + gearDisplay}; }
 private:
   glm::vec3 mountPoint;
   float acceptedSteering = 0.0f;

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "framework/GameObject.h"
+#include "render/RaceObject.h"
 
 namespace orvo {
 
 // The game object of the open ground around the circuit.
-class TerrainObject : public GameObject {
+class TerrainObject : public RaceObject {
 public:
-  using GameObject::GameObject;
+  using RaceObject::RaceObject;
+  ObjectLook look() const override { return {kGrey, {0.6f, 1.0f, 0.001f, 1.0f}, 4}; }
 };
 
 } // namespace orvo

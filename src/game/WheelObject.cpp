@@ -9,7 +9,7 @@
 namespace orvo {
 
 WheelObject::WheelObject(const GameObjectCreateInfo& info, bool isFront, const glm::vec3& hub)
-    : GameObject(info), steerable(isFront), mountPoint(hub) {}
+    : RaceObject(info), steerable(isFront), mountPoint(hub) {}
 
 void WheelObject::updatePose(float travel, const glm::vec3& newCarPosition, const glm::quat& newCarRotation,
                              float steerDegrees) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KindCreateInfo.h"
-#include "framework/GameObject.h"
+#include "render/RaceObject.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -20,7 +20,7 @@ inline const glm::vec3 kRearRightMountPoint{-0.645f, -0.238f, 1.44f};
 
 // One of the car's four wheels. Its model is authored in the car's model space, so its pose is
 // the car's transform with the wheel's own steering and rolling applied about its hub.
-class WheelObject : public GameObject {
+class WheelObject : public RaceObject {
 public:
   static constexpr uint32_t kKind = 1;
   static constexpr const char* kName = "Tire";
@@ -49,6 +49,7 @@ public:
   float getSpecularStrength() const { return specularStrength; }
   void setSpecularStrength(float strength);
 
+  ObjectLook look() const override { return {kGrey, {0.3f, 2.0f, specularStrength, 10.0f}, 1}; }
 private:
   bool steerable;
   // Full lock in degrees; the front-left wheel's value also scales the car's yaw.

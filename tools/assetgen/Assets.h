@@ -19,6 +19,7 @@ struct Context {
 
   std::filesystem::path models() const { return root / "assets" / "models"; }
   std::filesystem::path textures() const { return root / "assets" / "textures"; }
+  std::filesystem::path shaders() const { return root / "assets" / "shaders"; }
   void keep(const std::string& name, const Image& image) { sheet.emplace_back(name, image); }
 
   struct Model {
@@ -35,7 +36,7 @@ void writeModel(Context& context, const std::filesystem::path& path, const Mesh&
 void makeLevelModels(Context& context);  // track, terrain, barrier, boards
 void makeCarModels(Context& context);    // chassis, wheels, cockpit, steering wheel (+ gear textures)
 void makeSkyAndFlares(Context& context); // sky cube faces, sun glow and flare sprites
-void makeMountains(Context& context);    // 16-bit height map and its colour
+void makeMountains(Context& context);    // 16-bit height map, its colour and the shaders' height scale
 void makeReview(Context& context);       // top-down map and contact sheet
 void makePreviews(Context& context);     // software renders of the car, the cockpit view and the circuit
 

@@ -6,7 +6,10 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <numbers>
 
@@ -196,6 +199,11 @@ void makeMountains(Context& context) {
     }
   }
   writeGray16Png(context.textures() / "heightmap.png", n, n, samples);
+  // The terrain shaders displace the grid by the same scale the heights were made for.
+  std::filesystem::create_directories(context.shaders());
+  std::ofstream(context.shaders() / "terrain_height.inc.glsl", std::ios::trunc)
+      << "// Written by the asset generator from the level data: height map sample 1.0 in grid units.\n"
+      << fmt::format("const float kMountainHeightScale = {:.6f};\n", level::kMountainHeightScale);
   // A coarse mesh of the mountains for the preview renders only (the game displaces a grid on the GPU).
   Mesh preview3d;
   constexpr int step = 8;

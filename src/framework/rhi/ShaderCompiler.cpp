@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace orvo::rhi {
@@ -93,6 +94,32 @@ struct ResultDeleter {
   void operator()(shaderc_compilation_result_t result) const { shaderc_result_release(result); }
 };
 
+// An included file's name and text, kept alive until shaderc releases the include result.
+struct IncludedFile {
+  std::string name;
+  std::string text;
+  shaderc_include_result result{};
+};
+
+// `#include "file"` is found beside the file that includes it. A file that cannot be read comes
+// back with an empty name and the reason as its text, which shaderc reports as the error.
+shaderc_include_result* resolveInclude(void*, const char* requested, int, const char* requesting, size_t) {
+  auto* file = new IncludedFile;
+  const std::filesystem::path path = std::filesystem::path(requesting).parent_path() / requested;
+  if (std::ifstream in{path}) {
+    file->name = path.string();
+    file->text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } else {
+    file->text = fmt::format("cannot open the included file {}", path.string());
+  }
+  file->result = {file->name.data(), file->name.size(), file->text.data(), file->text.size(), file};
+  return &file->result;
+}
+
+void releaseInclude(void*, shaderc_include_result* result) {
+  delete static_cast<IncludedFile*>(result->user_data);
+}
+
 } // namespace
 
 std::vector<uint32_t> compileShader(const ShaderInfo& shader) {
@@ -102,6 +129,7 @@ std::vector<uint32_t> compileShader(const ShaderInfo& shader) {
   const std::unique_ptr<shaderc_compile_options, OptionsDeleter> options(shaderc_compile_options_initialize());
   shaderc_compile_options_set_source_language(options.get(), detectShaderLanguage(shader.filePath, source));
   shaderc_compile_options_set_target_env(options.get(), shaderc_target_env_vulkan, shaderc_env_version_vulkan_1_4);
+  shaderc_compile_options_set_include_callbacks(options.get(), resolveInclude, releaseInclude, nullptr);
 
   const auto kind = shaderKindForStage(shader.stage);
   if (!kind)

@@ -1,0 +1,20 @@
+#version 460
+
+// One lens-flare sprite: a quad of six vertices around the sprite's centre, made without buffers.
+
+layout(push_constant) uniform FlarePush {
+    vec4 color;
+    vec2 position;
+    vec2 size;
+    int textureSlot;
+} flare;
+
+layout(location = 0) out vec2 outOffset;
+
+const vec2 kCorners[6] = vec2[](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(1.0, 1.0),
+                                vec2(-1.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, 1.0));
+
+void main() {
+    outOffset = kCorners[gl_VertexIndex];
+    gl_Position = vec4(flare.position + outOffset * flare.size, 0.0, 1.0);
+}

@@ -1,0 +1,134 @@
+#include "RacePipelines.h"
+
+#include "FlarePushConstants.h"
+#include "ObjectPushConstants.h"
+#include "framework/rhi/PipelineBuilder.h"
+
+namespace orvo {
+
+namespace {
+
+constexpr VkColorComponentFlags kRgba =
+    VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
+
+constexpr VkPipelineColorBlendAttachmentState kOpaque{.blendEnable = VK_FALSE,
+                                                      .srcColorBlendFactor = VK_BLEND_FACTOR_ONE,
+                                                      .dstColorBlendFactor = VK_BLEND_FACTOR_ZERO,
+                                                      .colorBlendOp = VK_BLEND_OP_ADD,
+                                                      .srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE,
+                                                      .dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO,
+                                                      .alphaBlendOp = VK_BLEND_OP_ADD,
+                                                      .colorWriteMask = kRgba};
+
+// Writes no colour at all: the sun's occlusion query only counts samples.
+constexpr VkPipelineColorBlendAttachmentState kNoColorWrites{.blendEnable = VK_FALSE,
+                                                             .srcColorBlendFactor = VK_BLEND_FACTOR_ONE,
+                                                             .dstColorBlendFactor = VK_BLEND_FACTOR_ZERO,
+                                                             .colorBlendOp = VK_BLEND_OP_ADD,
+                                                             .srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE,
+                                                             .dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO,
+                                                             .alphaBlendOp = VK_BLEND_OP_ADD,
+                                                             .colorWriteMask = 0};
+
+// Light added on top of the picture, weighted by the sprite's alpha.
+constexpr VkPipelineColorBlendAttachmentState kAdditive{.blendEnable = VK_TRUE,
+                                                        .srcColorBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA,
+                                                        .dstColorBlendFactor = VK_BLEND_FACTOR_ONE,
+                                                        .colorBlendOp = VK_BLEND_OP_ADD,
+                                                        .srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE,
+                                                        .dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO,
+                                                        .alphaBlendOp = VK_BLEND_OP_ADD,
+                                                        .colorWriteMask = kRgba};
+
+rhi::PipelineBuilder& depthTest(rhi::PipelineBuilder& builder, bool write, VkCompareOp compare) {
+  return builder.configure([=](rhi::GraphicsPipelineState& state) {
+    state.depthStencil.depthTestEnable = VK_TRUE;
+    state.depthStencil.depthWriteEnable = write ? VK_TRUE : VK_FALSE;
+    state.depthStencil.depthCompareOp = compare;
+    state.depthStencil.stencilTestEnable = VK_FALSE;
+    state.depthStencil.depthBoundsTestEnable = VK_FALSE;
+  });
+}
+
+// A mesh pipeline drawing through vertex and fragment shaders "assets/shaders/<stem>.vert.glsl"
+// and "<stem>.frag.glsl" with the object block as its only push-constant range.
+rhi::PipelineBuilder meshPipeline(const char* stem, const char* name) {
+  rhi::PipelineBuilder builder;
+  builder.setName(name)
+      .addPushConstantRange({kVertexFragmentStages, 0, sizeof(ObjectPushConstants)})
+      .addMeshVertexInput(0)
+      .addShader({std::string("assets/shaders/") + stem + ".vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+      .addShader({std::string("assets/shaders/") + stem + ".frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
+      .setDepthFormat(kDepthFormat);
+  return builder;
+}
+
+std::shared_ptr<rhi::Pipeline> terrainPipeline(const RacePipelineInputs& in, VkPolygonMode mode) {
+  rhi::PipelineBuilder builder;
+  builder.setName("TerrainPipeline")
+      .addDescriptor(0, in.scene)
+      .addDescriptor(1, in.heightmap)
+      .addDescriptor(2, in.heightmapTexture)
+      .addDescriptor(3, in.textureArray)
+      .addPushConstantRange({kTerrainStages, 0, sizeof(ObjectPushConstants)})
+      .addMeshVertexInput(0)
+      .addShader({"assets/shaders/terrain.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+      .addShader({"assets/shaders/terrain.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
+      .addShader({"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
+      .addShader({"assets/shaders/terrain.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
+      .addColorAttachment(in.colorFormat, kOpaque)
+      .setDepthFormat(kDepthFormat)
+      .setPatchControlPoints(4)
+      .setPolygonMode(mode);
+  return builder.build(in.device);
+}
+
+} // namespace
+
+RacePipelines createRacePipelines(const RacePipelineInputs& in) {
+  RacePipelines pipelines;
+
+  auto basic = meshPipeline("basic", "BasicPipeline");
+  basic.addDescriptor(0, in.scene).addDescriptor(1, in.textureArray).addColorAttachment(in.colorFormat, kOpaque);
+  pipelines.basic = depthTest(basic, true, VK_COMPARE_OP_LESS).build(in.device);
+
+  pipelines.phong = meshPipeline("phong", "PhongPipeline")
+                        .addDescriptor(0, in.scene)
+                        .addDescriptor(1, in.textureArray)
+                        .addDescriptor(2, in.cubemap)
+                        .addColorAttachment(in.colorFormat, kOpaque)
+                        .build(in.device);
+
+  // Without a height map there are no mountains to draw.
+  if (in.heightmap) {
+    pipelines.terrain = terrainPipeline(in, VK_POLYGON_MODE_FILL);
+    pipelines.terrainWireframe = terrainPipeline(in, VK_POLYGON_MODE_LINE);
+  }
+
+  auto skybox = meshPipeline("skybox", "SkyboxPipeline");
+  skybox.addDescriptor(0, in.scene).addDescriptor(1, in.cubemap).addColorAttachment(in.colorFormat, kOpaque);
+  depthTest(skybox, false, VK_COMPARE_OP_LESS_OR_EQUAL).configure([](rhi::GraphicsPipelineState& state) {
+    state.rasterization.cullMode = VK_CULL_MODE_NONE;
+  });
+  pipelines.skybox = skybox.build(in.device);
+
+  auto sunQuery = meshPipeline("basic", "SunQueryPipeline");
+  sunQuery.addDescriptor(0, in.scene)
+      .addDescriptor(1, in.textureArray)
+      .addColorAttachment(in.colorFormat, kNoColorWrites);
+  pipelines.sunQuery = depthTest(sunQuery, false, VK_COMPARE_OP_LESS_OR_EQUAL).build(in.device);
+
+  pipelines.lensFlare =
+      rhi::PipelineBuilder()
+          .setName("LensFlarePipeline")
+          .addDescriptor(0, in.textureArray)
+          .addPushConstantRange({kVertexFragmentStages, 0, sizeof(FlarePushConstants)})
+          .addShader({"assets/shaders/flare.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+          .addShader({"assets/shaders/flare.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
+          .addColorAttachment(in.colorFormat, kAdditive)
+          .setCullMode(VK_CULL_MODE_NONE)
+          .build(in.device);
+  return pipelines;
+}
+
+} // namespace orvo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "framework/rhi/Descriptor.h"
+#include "framework/rhi/Device.h"
+#include "framework/rhi/Pipeline.h"
+
+#include <memory>
+
+namespace orvo {
+
+// The pipelines the race draws its objects, the sun's occlusion query and the lens flare with.
+// Any may be empty where nothing is drawn (the headless race).
+struct RacePipelines {
+  std::shared_ptr<rhi::Pipeline> basic, phong, terrain, terrainWireframe, skybox, sunQuery, lensFlare;
+};
+
+// What the race pipelines bind: the scene set, the texture array and the single-texture sets of
+// the sky cube and the two terrain textures.
+struct RacePipelineInputs {
+  std::shared_ptr<rhi::Device> device;
+  VkFormat colorFormat = VK_FORMAT_B8G8R8A8_UNORM;
+  std::shared_ptr<rhi::Descriptor> scene;
+  std::shared_ptr<rhi::Descriptor> textureArray;
+  std::shared_ptr<rhi::Descriptor> cubemap;
+  std::shared_ptr<rhi::Descriptor> heightmap;
+  std::shared_ptr<rhi::Descriptor> heightmapTexture;
+};
+
+// The main depth format of the race's passes.
+inline constexpr VkFormat kDepthFormat = VK_FORMAT_D32_SFLOAT;
+
+// Builds the seven pipelines of the race's main and flare passes from the shader sources; the two
+// terrain pipelines only when there is a height map.
+RacePipelines createRacePipelines(const RacePipelineInputs& inputs);
+
+// The stages of the mesh and flare pipelines' push-constant ranges.
+inline constexpr VkShaderStageFlags kVertexFragmentStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
+inline constexpr VkShaderStageFlags kTerrainStages = VK_SHADER_STAGE_VERTEX_BIT |
+                                                     VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT |
+                                                     VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT |
+                                                     VK_SHADER_STAGE_FRAGMENT_BIT;
+
+} // namespace orvo

@@ -1,0 +1,223 @@
+#include "RaceRenderer.h"
+
+#include "FlarePushConstants.h"
+#include "ObjectPushConstants.h"
+#include "RaceObject.h"
+#include "SunFlare.h"
+#include "framework/FatalError.h"
+#include "framework/Geometry.h"
+#include "game/LevelData.h"
+
+namespace orvo {
+
+namespace {
+
+void beginLabel(VkCommandBuffer commandBuffer, const char* name) {
+  const VkDebugUtilsLabelEXT label{.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_LABEL_EXT, .pLabelName = name};
+  VULKAN_HPP_DEFAULT_DISPATCHER.vkCmdBeginDebugUtilsLabelEXT(commandBuffer, &label);
+}
+
+void endLabel(VkCommandBuffer commandBuffer) {
+  VULKAN_HPP_DEFAULT_DISPATCHER.vkCmdEndDebugUtilsLabelEXT(commandBuffer);
+}
+
+VkRenderingAttachmentInfo colorAttachment(VkImageView view, VkAttachmentLoadOp load) {
+  return {.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
+          .imageView = view,
+          .imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+          .loadOp = load,
+          .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
+          .clearValue = {.color = {{0.0f, 0.0f, 0.0f, 1.0f}}}};
+}
+
+} // namespace
+
+RaceRenderer::RaceRenderer(Parts rendererParts)
+    : parts(std::move(rendererParts)), passTimer(parts.context->getDevice()) {
+  createDepthImage(parts.context->getSwapchain().getExtent(), "BasicPipeline_DepthBuffer");
+  occlusionQueryPool = vk::Device(parts.context->getDevice()->getHandle())
+                           .createQueryPoolUnique({{}, vk::QueryType::eOcclusion,
+                                                   parts.context->getSwapchain().getImageCount(), {}});
+}
+
+void RaceRenderer::createDepthImage(VkExtent2D extent, const char* name) {
+  auto image = rhi::Image::create({.width = extent.width,
+                                   .height = extent.height,
+                                   .usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
+                                   .format = kDepthFormat,
+                                   .generateMipmaps = false,
+                                   .name = name,
+                                   .device = parts.context->getDevice()});
+  if (!image)
+    fatalError("Failed to create the depth image: {}", image.error());
+  depthImage = *image;
+  depthImageFresh = true;
+}
+
+void RaceRenderer::render(FrameContext& frame, const View& view) {
+  const VkCommandBuffer commandBuffer = frame.commandBuffer;
+  renderedCount = 0.0f;
+  totalCount = 0.0f;
+  beginLabel(commandBuffer, "GameLayer::onRender()");
+  readSunQuery(commandBuffer, frame.frameIndex);
+  passTimer.startFrame(commandBuffer);
+
+  const VkExtent2D extent = parts.context->getSwapchain().getExtent();
+  if (depthImage->getExtent().width != extent.width || depthImage->getExtent().height != extent.height)
+    createDepthImage(extent, "BasicPipeline_DepthBuffer_Resized");
+
+  beginLabel(commandBuffer, "Shadow Pass");
+  passTimer.begin(commandBuffer, PassTimer::Shadow);
+  parts.shadowMap->recordShadowPass(frame, *parts.scene);
+  passTimer.end(commandBuffer, PassTimer::Shadow);
+  endLabel(commandBuffer);
+
+  passTimer.begin(commandBuffer, PassTimer::Main);
+  beginMainPass(frame, extent);
+  drawObjects(frame, view);
+  vkCmdEndRendering(commandBuffer);
+  passTimer.end(commandBuffer, PassTimer::Main);
+  reportCulling(view.frustumCulling);
+
+  updateSunVisibility(extent);
+  if (sunVisibility > 0.001f)
+    drawLensFlare(frame, extent);
+
+  endLabel(commandBuffer);
+  depthImageFresh = false;
+}
+
+void RaceRenderer::readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameIndex) {
+  // The query of this frame slot was recorded the last time the slot was used; it is read without
+  // waiting, and a result that is not there yet keeps the previous one.
+  if (framesSeen >= 3) {
+    uint64_t samples = 0;
+    if (vkGetQueryPoolResults(parts.context->getDevice()->getHandle(), *occlusionQueryPool, frameIndex, 1,
+                              sizeof(samples), &samples, sizeof(samples), VK_QUERY_RESULT_64_BIT) == VK_SUCCESS)
+      sunSampleCount = samples;
+  }
+  ++framesSeen;
+  vkCmdResetQueryPool(commandBuffer, *occlusionQueryPool, frameIndex, 1);
+}
+
+void RaceRenderer::beginMainPass(FrameContext& frame, VkExtent2D extent) {
+  const VkCommandBuffer commandBuffer = frame.commandBuffer;
+  auto& swapchain = parts.context->getSwapchain();
+  const VkImageMemoryBarrier2 barriers[2] = {
+      swapchain.transitionImage(frame.imageIndex, rhi::kColorAttachmentState),
+      VkImageMemoryBarrier2{
+          .sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
+          .srcStageMask = VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
+          .srcAccessMask = 0,
+          .dstStageMask = VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
+          .dstAccessMask = VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+          .oldLayout = depthImageFresh ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+          .newLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+          .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
+          .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
+          .image = depthImage->getHandle(),
+          .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}},
+  };
+  const VkDependencyInfo dependency{
+      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 2, .pImageMemoryBarriers = barriers};
+  vkCmdPipelineBarrier2(commandBuffer, &dependency);
+
+  const VkRect2D area{{0, 0}, extent};
+  const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
+                            0.0f, 1.0f};
+  vkCmdSetScissor(commandBuffer, 0, 1, &area);
+  vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
+
+  const VkRenderingAttachmentInfo color =
+      colorAttachment(swapchain.getImageView(frame.imageIndex), VK_ATTACHMENT_LOAD_OP_CLEAR);
+  const VkRenderingAttachmentInfo depth{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
+                                        .imageView = depthImage->getImageView(),
+                                        .imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+                                        .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
+                                        .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
+                                        .clearValue = {.depthStencil = {1.0f, 0}}};
+  const VkRenderingInfo rendering{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
+                                  .renderArea = area,
+                                  .layerCount = 1,
+                                  .colorAttachmentCount = 1,
+                                  .pColorAttachments = &color,
+                                  .pDepthAttachment = &depth};
+  vkCmdBeginRendering(commandBuffer, &rendering);
+}
+
+void RaceRenderer::drawObjects(FrameContext& frame, const View& view) {
+  const VkCommandBuffer commandBuffer = frame.commandBuffer;
+  const Frustum frustum = view.cullingCamera != nullptr ? view.cullingCamera->frustumPlanes() : Frustum{};
+  for (const auto& object : parts.scene->getObjects()) {
+    totalCount += 1.0f;
+    if (view.frustumCulling && view.cullingCamera != nullptr && object->isCullable() && !object->isInFrustum(frustum))
+      continue;
+    if (object.get() == parts.sun) {
+      drawSunQuery(frame);
+    } else if (object.get() == parts.mountains) {
+      passTimer.begin(commandBuffer, PassTimer::Terrain);
+      object->onRender(frame);
+      passTimer.end(commandBuffer, PassTimer::Terrain);
+    } else {
+      object->onRender(frame);
+    }
+    renderedCount += 1.0f;
+  }
+}
+
+void RaceRenderer::drawSunQuery(FrameContext& frame) {
+  const VkCommandBuffer commandBuffer = frame.commandBuffer;
+  const GameObject& sun = *parts.sun;
+  vkCmdBeginQuery(commandBuffer, *occlusionQueryPool, frame.frameIndex, 0);
+  parts.pipelines.sunQuery->bind(frame, frame.commandBuffer);
+  const ObjectPushConstants block{.model = sun.modelMatrix(),
+                                  .baseColor = {0.8f, 0.8f, 0.8f, 1.0f},
+                                  .material = glm::vec4(0.0f),
+                                  .reserved = 0,
+                                  .textureSlot = static_cast<int32_t>(sun.getKind()),
+                                  .bakePass = 0};
+  parts.pipelines.sunQuery->pushConstants(&block, frame.commandBuffer, 0);
+  if (sun.getMesh())
+    drawMesh(*sun.getMesh(), commandBuffer);
+  vkCmdEndQuery(commandBuffer, *occlusionQueryPool, frame.frameIndex);
+  vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, parts.pipelines.basic->getHandle());
+}
+
+void RaceRenderer::reportCulling(bool frustumCulling) {
+  const float culled = totalCount - renderedCount;
+  if (culled == lastCulledCount)
+    return;
+  if (frustumCulling)
+    parts.logger->info("Culling Update: Rendered {}/{} (Culled: {})", renderedCount, totalCount, culled);
+  lastCulledCount = culled;
+}
+
+void RaceRenderer::updateSunVisibility(VkExtent2D extent) {
+  const float aspect = static_cast<float>(extent.width) / static_cast<float>(extent.height);
+  const CameraUniform camera = parts.scene->getCamera()->computeUniform(aspect);
+  const glm::vec4 clip = camera.projection * camera.view * glm::vec4(level::kSunPosition, 1.0f);
+  sunNdc = glm::vec2(clip) / clip.w;
+  sunVisibility = smoothSunVisibility(sunVisibility, sunVisibilityTarget(sunSampleCount, clip));
+}
+
+void RaceRenderer::drawLensFlare(FrameContext& frame, VkExtent2D extent) {
+  const VkCommandBuffer commandBuffer = frame.commandBuffer;
+  passTimer.begin(commandBuffer, PassTimer::Flare);
+  const VkRenderingAttachmentInfo color =
+      colorAttachment(parts.context->getSwapchain().getImageView(frame.imageIndex), VK_ATTACHMENT_LOAD_OP_LOAD);
+  const VkRenderingInfo rendering{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
+                                  .renderArea = {{0, 0}, extent},
+                                  .layerCount = 1,
+                                  .colorAttachmentCount = 1,
+                                  .pColorAttachments = &color};
+  vkCmdBeginRendering(commandBuffer, &rendering);
+  parts.pipelines.lensFlare->bind(frame, frame.commandBuffer);
+  for (const FlarePushConstants& sprite : flareSprites(sunNdc, sunVisibility)) {
+    parts.pipelines.lensFlare->pushConstants(&sprite, frame.commandBuffer, 0);
+    vkCmdDraw(commandBuffer, 6, 1, 0, 0);
+  }
+  vkCmdEndRendering(commandBuffer);
+  passTimer.end(commandBuffer, PassTimer::Flare);
+}
+
+} // namespace orvo

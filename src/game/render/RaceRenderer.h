@@ -1,0 +1,80 @@
+#pragma once
+
+#include "PassTimer.h"
+#include "RacePipelines.h"
+#include "ShadowMap.h"
+#include "framework/GameObject.h"
+#include "framework/ICamera.h"
+#include "framework/Scene.h"
+#include "framework/rhi/Descriptor.h"
+#include "framework/rhi/Image.h"
+#include "framework/rhi/VulkanContext.h"
+
+#include <spdlog/logger.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace orvo {
+
+// Records one frame of the race: the cascaded shadow pass, the main pass over the scene's objects
+// with frustum culling and the sun's occlusion query, and the lens flare that follows the sun's
+// smoothed visibility.
+class RaceRenderer {
+public:
+  struct Parts {
+    std::shared_ptr<rhi::VulkanContext> context;
+    Scene* scene = nullptr;
+    ShadowMap* shadowMap = nullptr;
+    RacePipelines pipelines;
+    // The "Sun": drawn only as the occlusion query.
+    GameObject* sun = nullptr;
+    // Timed on its own inside the main pass.
+    GameObject* mountains = nullptr;
+    std::shared_ptr<spdlog::logger> logger;
+  };
+  explicit RaceRenderer(Parts parts);
+
+  // What the frame is drawn for: the camera whose view culls the objects and whether it does.
+  struct View {
+    ICamera* cullingCamera = nullptr;
+    bool frustumCulling = false;
+  };
+  void render(FrameContext& frame, const View& view);
+
+  // The next frame reports its culling count again (after culling was switched).
+  void reportCullingAgain() { lastCulledCount = -1.0f; }
+
+  float getRenderedCount() const { return renderedCount; }
+  float getTotalCount() const { return totalCount; }
+  float getSunVisibility() const { return sunVisibility; }
+  uint64_t getSunSampleCount() const { return sunSampleCount; }
+  int getFramesSeen() const { return framesSeen; }
+  const rhi::Image& getDepthImage() const { return *depthImage; }
+  const PassTimer& getPassTimer() const { return passTimer; }
+
+private:
+  void createDepthImage(VkExtent2D extent, const char* name);
+  void readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameIndex);
+  void beginMainPass(FrameContext& frame, VkExtent2D extent);
+  void drawObjects(FrameContext& frame, const View& view);
+  void drawSunQuery(FrameContext& frame);
+  void reportCulling(bool frustumCulling);
+  void updateSunVisibility(VkExtent2D extent);
+  void drawLensFlare(FrameContext& frame, VkExtent2D extent);
+
+  Parts parts;
+  std::shared_ptr<rhi::Image> depthImage;
+  bool depthImageFresh = true;
+  vk::UniqueQueryPool occlusionQueryPool;
+  PassTimer passTimer;
+  float renderedCount = 0.0f;
+  float totalCount = 0.0f;
+  float lastCulledCount = -1.0f;
+  uint64_t sunSampleCount = 0;
+  int framesSeen = 0;
+  float sunVisibility = 0.0f;
+  glm::vec2 sunNdc{0.0f};
+};
+
+} // namespace orvo

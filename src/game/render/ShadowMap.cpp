@@ -1,0 +1,153 @@
+#include "ShadowMap.h"
+
+#include "ObjectPushConstants.h"
+#include "RaceObject.h"
+#include "RacePipelines.h"
+#include "framework/FatalError.h"
+#include "framework/Geometry.h"
+#include "framework/rhi/PipelineBuilder.h"
+
+namespace orvo {
+
+namespace {
+
+VkImageMemoryBarrier2 shadowBarrier(VkImage image, VkPipelineStageFlags2 srcStage, VkAccessFlags2 srcAccess,
+                                    VkImageLayout oldLayout, VkPipelineStageFlags2 dstStage,
+                                    VkAccessFlags2 dstAccess, VkImageLayout newLayout) {
+  return {.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
+          .srcStageMask = srcStage,
+          .srcAccessMask = srcAccess,
+          .dstStageMask = dstStage,
+          .dstAccessMask = dstAccess,
+          .oldLayout = oldLayout,
+          .newLayout = newLayout,
+          .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
+          .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
+          .image = image,
+          .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, ShadowMap::cascadeCount}};
+}
+
+void record(VkCommandBuffer commandBuffer, const VkImageMemoryBarrier2& barrier) {
+  const VkDependencyInfo dependency{
+      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &barrier};
+  vkCmdPipelineBarrier2(commandBuffer, &dependency);
+}
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+ShadowMap::ShadowMap(std::shared_ptr<rhi::VulkanContext> vulkanContext, Scene& scene)
+    : context(std::move(vulkanContext)) {
+  const auto device = context->getDevice();
+  auto created = rhi::Image::create({.width = resolution,
+                                     .height = resolution,
+                                     .usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
+                                     .format = kDepthFormat,
+                                     .generateMipmaps = false,
+                                     .name = "ShadowMap_Image",
+                                     .device = device,
+                                     .layers = cascadeCount});
+  if (!created)
+    fatalError("Failed to create the shadow map: {}", created.error());
+  image = *created;
+
+  const vk::Device vkDevice(device->getHandle());
+  for (uint32_t layer = 0; layer < cascadeCount; ++layer) {
+    const VkImageViewCreateInfo viewInfo{.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
+                                         .image = image->getHandle(),
+                                         .viewType = VK_IMAGE_VIEW_TYPE_2D,
+                                         .format = kDepthFormat,
+                                         .components = {},
+                                         .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, layer, 1}};
+    layerViews[layer] = vkDevice.createImageViewUnique(vk::ImageViewCreateInfo(viewInfo));
+  }
+
+  sampler = std::make_unique<rhi::Sampler>(device, VkSamplerCreateInfo{.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO,
+                                                                       .magFilter = VK_FILTER_LINEAR,
+                                                                       .minFilter = VK_FILTER_LINEAR,
+                                                                       .mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST,
+                                                                       .addressModeU =
+                                                                           VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                                                                       .addressModeV =
+                                                                           VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                                                                       .addressModeW =
+                                                                           VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                                                                       .mipLodBias = 0.0f,
+                                                                       .anisotropyEnable = VK_FALSE,
+                                                                       .maxAnisotropy = 1.0f,
+                                                                       .compareEnable = VK_TRUE,
+                                                                       .compareOp = VK_COMPARE_OP_LESS_OR_EQUAL,
+                                                                       .minLod = 0.0f,
+                                                                       .maxLod = 0.0f,
+                                                                       .borderColor =
+                                                                           VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE});
+
+  pipeline = rhi::PipelineBuilder()
+                 .setName("ShadowPipeline")
+                 .addDescriptor(0, scene.getDescriptor())
+                 .addPushConstantRange({VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(ObjectPushConstants)})
+                 .addMeshVertexInput(0)
+                 .addShader({"assets/shaders/shadow.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+                 .setDepthFormat(kDepthFormat)
+                 .setCullMode(VK_CULL_MODE_FRONT_BIT)
+                 .setDepthBias(true)
+                 .build(device);
+}
+
+bool ShadowMap::castsShadow(const GameObject& object) {
+  const std::string& name = object.getName();
+  return object.getMesh() && !startsWith(name, "DEBUG_") && !startsWith(name, "Steering Wheel") &&
+         name != "Mountain Terrain" && name != "Skybox" && name != "Sun" && name != "Track" && name != "Terrain";
+}
+
+void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
+  const VkCommandBuffer commandBuffer = frame.commandBuffer;
+  record(commandBuffer, shadowBarrier(image->getHandle(), VK_PIPELINE_STAGE_2_ALL_GRAPHICS_BIT, 0,
+                                      VK_IMAGE_LAYOUT_UNDEFINED, VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT,
+                                      VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                                      VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL));
+
+  const VkViewport viewport{0.0f, 0.0f, static_cast<float>(resolution), static_cast<float>(resolution), 0.0f, 1.0f};
+  const VkRect2D area{{0, 0}, {resolution, resolution}};
+  vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
+  vkCmdSetScissor(commandBuffer, 0, 1, &area);
+  vkCmdSetDepthBias(commandBuffer, 1.0f, 0.0f, 1.5f);
+  pipeline->bind(frame, frame.commandBuffer);
+
+  for (uint32_t cascade = 0; cascade < cascadeCount; ++cascade) {
+    const VkRenderingAttachmentInfo depthAttachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
+                                                    .imageView = *layerViews[cascade],
+                                                    .imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+                                                    .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
+                                                    .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
+                                                    .clearValue = {.depthStencil = {1.0f, 0}}};
+    const VkRenderingInfo rendering{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
+                                    .renderArea = area,
+                                    .layerCount = 1,
+                                    .pDepthAttachment = &depthAttachment};
+    vkCmdBeginRendering(commandBuffer, &rendering);
+    for (const auto& object : scene.getObjects()) {
+      if (!castsShadow(*object))
+        continue;
+      const ObjectPushConstants block{.model = object->modelMatrix(),
+                                      .baseColor = {0.8f, 0.8f, 0.8f, 1.0f},
+                                      .material = glm::vec4(0.0f),
+                                      .reserved = 0,
+                                      .textureSlot = static_cast<int32_t>(cascade),
+                                      .bakePass = 0};
+      pipeline->pushConstants(&block, frame.commandBuffer, 0);
+      drawMesh(*object->getMesh(), commandBuffer);
+    }
+    vkCmdEndRendering(commandBuffer);
+  }
+
+  record(commandBuffer, shadowBarrier(image->getHandle(), VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
+                                      VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                                      VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
+                                      VK_ACCESS_2_SHADER_READ_BIT, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL));
+}
+
+} // namespace orvo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "framework/GameObject.h"
+#include "framework/Scene.h"
+#include "framework/rhi/Image.h"
+#include "framework/rhi/Pipeline.h"
+#include "framework/rhi/Sampler.h"
+#include "framework/rhi/VulkanContext.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace orvo {
+
+// The sun's cascaded shadow map: four depth layers, each drawn from the light matrix of one slice
+// of the view (the scene's light block holds the matrices), read through a compare sampler.
+class ShadowMap {
+public:
+  static constexpr uint32_t resolution = 2048;
+  static constexpr uint32_t cascadeCount = 4;
+
+  ShadowMap(std::shared_ptr<rhi::VulkanContext> context, Scene& scene);
+
+  // Draws every shadow-casting object of the scene into the four layers and leaves the image
+  // ready for the fragment shaders.
+  void recordShadowPass(FrameContext& frame, Scene& scene);
+
+  const rhi::Image& getImage() const { return *image; }
+  VkSampler getSampler() const { return sampler->getHandle(); }
+  const rhi::Pipeline& getPipeline() const { return *pipeline; }
+
+  // Everything with a mesh casts, except debug helpers, the steering wheel (inside the cockpit's
+  // shadow anyway), the mountains (baked once instead), the sky and the sun, which are no solid
+  // scenery (drawn into the cascades they would throw a box's shadow onto the grid), and the flat
+  // track and ground, which could only shadow themselves but would fill every layer each frame.
+  static bool castsShadow(const GameObject& object);
+
+private:
+  std::shared_ptr<rhi::VulkanContext> context;
+  std::shared_ptr<rhi::Image> image;
+  std::unique_ptr<rhi::Sampler> sampler;
+  std::shared_ptr<rhi::Pipeline> pipeline;
+  std::array<vk::UniqueImageView, cascadeCount> layerViews;
+};
+
+} // namespace orvo

@@ -1,0 +1,30 @@
+#include "TextureSlots.h"
+
+#include "framework/FatalError.h"
+
+namespace orvo {
+
+std::array<VkDescriptorImageInfo, kTextureSlotCount>
+textureArrayEntries(const std::map<std::string, VkImageView, std::less<>>& views, VkSampler textureSampler,
+                    VkImageView terrainShadow, VkSampler terrainShadowSampler) {
+  std::array<VkDescriptorImageInfo, kTextureSlotCount> entries{};
+  for (uint32_t slot = 0; slot < kTextureSlotCount; ++slot) {
+    const std::string_view name = kTextureSlotNames[slot];
+    if (name.empty())
+      continue;
+    if (const auto found = views.find(name); found != views.end())
+      entries[slot] = {textureSampler, found->second, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  }
+  if (terrainShadow != VK_NULL_HANDLE)
+    entries[kTerrainShadowSlot] = {terrainShadowSampler, terrainShadow, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+
+  if (entries[kFallbackSlot].imageView == VK_NULL_HANDLE)
+    fatalError("The texture array needs the texture \"{}\" for its empty slots", kTextureSlotNames[kFallbackSlot]);
+  for (auto& entry : entries) {
+    if (entry.imageView == VK_NULL_HANDLE)
+      entry = entries[kFallbackSlot];
+  }
+  return entries;
+}
+
+} // namespace orvo
