@@ -14,6 +14,7 @@ public:
   bool isHundredMetreBoard() const { return hundredMetres; }
 
   ObjectLook look() const override { return {kGrey, {0.6f, 1.0f, 0.01f, 1.0f}, hundredMetres ? 5 : 6}; }
+
 private:
   bool hundredMetres;
 };

@@ -78,6 +78,7 @@ public:
   bool isKeyboardDriving() const { return keyboardDriving; }
 
   ObjectLook look() const override { return {{1.0f, 1.0f, 1.0f, 1.0f}, {0.4f, 1.0f, 0.4f, 64.0f}, 2}; }
+
 private:
   bool held = false;
 

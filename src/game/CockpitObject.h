@@ -25,6 +25,7 @@ public:
   const glm::quat& getCarRotation() const { return carRotation; }
 
   ObjectLook look() const override { return {kGrey, {0.3f, 0.1f, 0.0f, 16.0f}, 18}; }
+
 private:
   glm::vec3 carPosition{0.0f};
   glm::quat carRotation{1.0f, 0.0f, 0.0f, 0.0f};

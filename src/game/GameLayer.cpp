@@ -1,10 +1,10 @@
 #include "GameLayer.h"
 
 #include "GameLogger.h"
+#include "LevelData.h"
 #include "framework/Application.h"
 #include "framework/Cube.h"
 #include "framework/DebugCamera.h"
-#include "LevelData.h"
 #include "framework/Models.h"
 #include "render/TerrainBake.h"
 #include "render/TerrainGrid.h"
@@ -40,9 +40,8 @@ GameLayer::GameLayer()
   scene->setShadowMap(shadowMap->getImage(), shadowMap->getSampler());
   createBasicPipelines();
 
-  const RaceObjects objects =
-      placeRaceObjects([this](std::unique_ptr<GameObject> object) { return scene->addObject(std::move(object)); },
-                       meshes, pipelines);
+  const RaceObjects objects = placeRaceObjects(
+      [this](std::unique_ptr<GameObject> object) { return scene->addObject(std::move(object)); }, meshes, pipelines);
   race = std::make_unique<Race>(
       objects,
       RaceCollisionMeshes{collisionMesh(*meshes.track), collisionMesh(*meshes.terrain), collisionMesh(*meshes.barrier)},
@@ -68,8 +67,8 @@ GameLayer::GameLayer()
 RaceMeshes GameLayer::loadModels() {
   RaceMeshes loaded;
   loaded.cube = uploaded<Cube>(*context);
-  loaded.terrainGrid = uploaded<TerrainGrid>(*context, level::kMountainGridSize, level::kMountainGridSize, 1.0f,
-                                                  kMountainCellsPerPatch);
+  loaded.terrainGrid =
+      uploaded<TerrainGrid>(*context, level::kMountainGridSize, level::kMountainGridSize, 1.0f, kMountainCellsPerPatch);
   loaded.car = uploaded<Car>(*context);
   loaded.frontLeft = uploaded<FrontLeft>(*context);
   loaded.frontRight = uploaded<FrontRight>(*context);
@@ -116,14 +115,13 @@ void GameLayer::bakeTerrainShadow() {
 
 void GameLayer::createBasicPipelines() {
   const bool mountains = textures->hasTexture("heightmap");
-  pipelines = createRacePipelines(
-      {.device = context->getDevice(),
-       .colorFormat = context->getSwapchain().getFormat(),
-       .scene = scene->getDescriptor(),
-       .textureArray = textures->getTextureArray(),
-       .cubemap = textures->getDescriptor("cubemap"),
-       .heightmap = mountains ? textures->getDescriptor("heightmap") : nullptr,
-       .heightmapTexture = textures->getDescriptor("heightmap texture")});
+  pipelines = createRacePipelines({.device = context->getDevice(),
+                                   .colorFormat = context->getSwapchain().getFormat(),
+                                   .scene = scene->getDescriptor(),
+                                   .textureArray = textures->getTextureArray(),
+                                   .cubemap = textures->getDescriptor("cubemap"),
+                                   .heightmap = mountains ? textures->getDescriptor("heightmap") : nullptr,
+                                   .heightmapTexture = textures->getDescriptor("heightmap texture")});
 }
 
 GameLayer::~GameLayer() {
@@ -156,8 +154,7 @@ void GameLayer::onEvent(const SDL_Event& event) {
     break;
   case SDL_SCANCODE_F3:
     wireframeEnabled = !wireframeEnabled;
-    race->getObjects().mountainTerrain->setPipeline(wireframeEnabled ? pipelines.terrainWireframe
-                                                                     : pipelines.terrain);
+    race->getObjects().mountainTerrain->setPipeline(wireframeEnabled ? pipelines.terrainWireframe : pipelines.terrain);
     logger->info("Wireframe mode is now {}", onOff(wireframeEnabled));
     break;
   case SDL_SCANCODE_R:
@@ -197,8 +194,7 @@ void GameLayer::onUpdate(float deltaSeconds) {
 
 void GameLayer::onRender(FrameContext& frame) {
   // With the free camera flying, the objects are culled as the parked follow camera sees them.
-  ICamera* cullingCamera =
-      debugCameraActive && parkedFollowCamera ? parkedFollowCamera.get() : scene->getCamera();
+  ICamera* cullingCamera = debugCameraActive && parkedFollowCamera ? parkedFollowCamera.get() : scene->getCamera();
   renderer->render(frame, {.cullingCamera = cullingCamera, .frustumCulling = frustumCullingEnabled});
 }
 

@@ -4,15 +4,15 @@
 #include "PauseMenu.h"
 #include "Race.h"
 #include "RaceObjects.h"
-#include "render/RacePipelines.h"
-#include "render/RaceRenderer.h"
-#include "render/RaceTextures.h"
-#include "render/ShadowMap.h"
 #include "framework/FirstPersonCamera.h"
 #include "framework/ILayer.h"
 #include "framework/Scene.h"
 #include "framework/VideoSettings.h"
 #include "framework/rhi/VulkanContext.h"
+#include "render/RacePipelines.h"
+#include "render/RaceRenderer.h"
+#include "render/RaceTextures.h"
+#include "render/ShadowMap.h"
 
 #include <spdlog/logger.h>
 

@@ -36,6 +36,7 @@ public:
   const glm::quat& getCarRotation() const { return carRotation; }
 
   ObjectLook look() const override { return {kGrey, {0.3f, 0.1f, 0.0f, 16.0f}, 7 + gearDisplay}; }
+
 private:
   glm::vec3 mountPoint;
   float acceptedSteering = 0.0f;

@@ -50,6 +50,7 @@ public:
   void setSpecularStrength(float strength);
 
   ObjectLook look() const override { return {kGrey, {0.3f, 2.0f, specularStrength, 10.0f}, 1}; }
+
 private:
   bool steerable;
   // Full lock in degrees; the front-left wheel's value also scales the car's yaw.

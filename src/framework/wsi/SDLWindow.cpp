@@ -9,7 +9,9 @@ namespace orvo::wsi {
 
 namespace {
 
-std::string sizeText(std::pair<int32_t, int32_t> size) { return fmt::format("[w={}, h={}]", size.first, size.second); }
+std::string sizeText(std::pair<int32_t, int32_t> size) {
+  return fmt::format("[w={}, h={}]", size.first, size.second);
+}
 
 } // namespace
 
@@ -24,10 +26,16 @@ SDLWindow::SDLWindow(const ApplicationSpec& spec) {
   if (contentScale <= 0.0f)
     contentScale = 1.0f;
   SDL_GetWindowSize(window, &windowSize.first, &windowSize.second);
-  SDL_GetWindowSizeInPixels(window, &pixelSize.first, &pixelSize.second);
 
   spdlog::info("Created Window\n\t- Title: {}\n\t- Window Size: {}\n\t- Framebuffer Size: {}", title,
-               sizeText(windowSize), sizeText(pixelSize));
+               sizeText(windowSize), sizeText(framebufferSize()));
+}
+
+std::pair<int32_t, int32_t> SDLWindow::framebufferSize() const {
+  // Asked every time: the window changes size (and so does the swapchain that follows it).
+  std::pair<int32_t, int32_t> pixels{};
+  SDL_GetWindowSizeInPixels(window, &pixels.first, &pixels.second);
+  return pixels;
 }
 
 SDLWindow::~SDLWindow() {

@@ -16,7 +16,7 @@ public:
   SDLWindow& operator=(const SDLWindow&) = delete;
 
   // The pixel size recorded at creation; the current size is SDL's to tell.
-  std::pair<int32_t, int32_t> framebufferSize() const override { return pixelSize; }
+  std::pair<int32_t, int32_t> framebufferSize() const override;
   std::expected<void, std::string> createSurface(const VkInstance& instance, VkSurfaceKHR* surface) override;
   std::expected<std::vector<const char*>, std::string> requiredInstanceExtensions() const override;
 
@@ -26,7 +26,6 @@ public:
 private:
   float contentScale = 1.0f;
   std::pair<int32_t, int32_t> windowSize{};
-  std::pair<int32_t, int32_t> pixelSize{};
   SDL_Window* window = nullptr;
 };
 

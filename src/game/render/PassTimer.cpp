@@ -17,8 +17,7 @@ PassTimer::PassTimer(std::shared_ptr<rhi::Device> owner) : device(std::move(owne
   nanosecondsPerTick = device->getProperties().properties.limits.timestampPeriod;
   if (device->getQueueFamilyProperties().queueFamilyProperties.timestampValidBits == 0)
     return;
-  pool = vk::Device(device->getHandle())
-             .createQueryPoolUnique({{}, vk::QueryType::eTimestamp, PassCount * 2, {}});
+  pool = vk::Device(device->getHandle()).createQueryPoolUnique({{}, vk::QueryType::eTimestamp, PassCount * 2, {}});
 }
 
 void PassTimer::startFrame(VkCommandBuffer commandBuffer) {

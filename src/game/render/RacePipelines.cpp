@@ -118,16 +118,15 @@ RacePipelines createRacePipelines(const RacePipelineInputs& in) {
       .addColorAttachment(in.colorFormat, kNoColorWrites);
   pipelines.sunQuery = depthTest(sunQuery, false, VK_COMPARE_OP_LESS_OR_EQUAL).build(in.device);
 
-  pipelines.lensFlare =
-      rhi::PipelineBuilder()
-          .setName("LensFlarePipeline")
-          .addDescriptor(0, in.textureArray)
-          .addPushConstantRange({kVertexFragmentStages, 0, sizeof(FlarePushConstants)})
-          .addShader({"assets/shaders/flare.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-          .addShader({"assets/shaders/flare.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
-          .addColorAttachment(in.colorFormat, kAdditive)
-          .setCullMode(VK_CULL_MODE_NONE)
-          .build(in.device);
+  pipelines.lensFlare = rhi::PipelineBuilder()
+                            .setName("LensFlarePipeline")
+                            .addDescriptor(0, in.textureArray)
+                            .addPushConstantRange({kVertexFragmentStages, 0, sizeof(FlarePushConstants)})
+                            .addShader({"assets/shaders/flare.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+                            .addShader({"assets/shaders/flare.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
+                            .addColorAttachment(in.colorFormat, kAdditive)
+                            .setCullMode(VK_CULL_MODE_NONE)
+                            .build(in.device);
   return pipelines;
 }
 

@@ -35,9 +35,8 @@ RacePipelines createRacePipelines(const RacePipelineInputs& inputs);
 
 // The stages of the mesh and flare pipelines' push-constant ranges.
 inline constexpr VkShaderStageFlags kVertexFragmentStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
-inline constexpr VkShaderStageFlags kTerrainStages = VK_SHADER_STAGE_VERTEX_BIT |
-                                                     VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT |
-                                                     VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT |
-                                                     VK_SHADER_STAGE_FRAGMENT_BIT;
+inline constexpr VkShaderStageFlags kTerrainStages =
+    VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT |
+    VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
 
 } // namespace orvo

@@ -35,9 +35,9 @@ VkRenderingAttachmentInfo colorAttachment(VkImageView view, VkAttachmentLoadOp l
 RaceRenderer::RaceRenderer(Parts rendererParts)
     : parts(std::move(rendererParts)), passTimer(parts.context->getDevice()) {
   createDepthImage(parts.context->getSwapchain().getExtent(), "BasicPipeline_DepthBuffer");
-  occlusionQueryPool = vk::Device(parts.context->getDevice()->getHandle())
-                           .createQueryPoolUnique({{}, vk::QueryType::eOcclusion,
-                                                   parts.context->getSwapchain().getImageCount(), {}});
+  occlusionQueryPool =
+      vk::Device(parts.context->getDevice()->getHandle())
+          .createQueryPoolUnique({{}, vk::QueryType::eOcclusion, parts.context->getSwapchain().getImageCount(), {}});
 }
 
 void RaceRenderer::createDepthImage(VkExtent2D extent, const char* name) {
@@ -96,6 +96,9 @@ void RaceRenderer::readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameInd
                               sizeof(samples), &samples, sizeof(samples), VK_QUERY_RESULT_64_BIT) == VK_SUCCESS)
       sunSampleCount = samples;
   }
+  // Every query starts reset, so that reading one whose slot has not run yet finds it unavailable.
+  if (framesSeen == 0)
+    vkCmdResetQueryPool(commandBuffer, *occlusionQueryPool, 0, parts.context->getSwapchain().getImageCount());
   ++framesSeen;
   vkCmdResetQueryPool(commandBuffer, *occlusionQueryPool, frameIndex, 1);
 }

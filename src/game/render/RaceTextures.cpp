@@ -62,12 +62,11 @@ RaceTextures::RaceTextures(std::shared_ptr<rhi::VulkanContext> vulkanContext) : 
 
 std::shared_ptr<rhi::Descriptor> RaceTextures::singleTextureDescriptor(const rhi::Image& image,
                                                                        VkSampler sampler) const {
-  auto descriptor =
-      rhi::Descriptor::create({.bindings = {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
-                                             VK_SHADER_STAGE_ALL_GRAPHICS, nullptr}},
-                               .setCount = 1,
-                               .name = "TextureDescriptor",
-                               .device = context->getDevice()});
+  auto descriptor = rhi::Descriptor::create(
+      {.bindings = {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_ALL_GRAPHICS, nullptr}},
+       .setCount = 1,
+       .name = "TextureDescriptor",
+       .device = context->getDevice()});
   if (!descriptor)
     fatalError("Failed to create a texture descriptor: {}", descriptor.error());
   const VkDescriptorImageInfo imageInfo{sampler, image.getImageView(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
@@ -107,8 +106,7 @@ void RaceTextures::loadModelTexture(const Model& model) {
 
 void RaceTextures::loadTextureFile(const std::filesystem::path& path, std::string name) {
   const TextureFile file = orvo::loadTextureFile(path, 4);
-  loadTexture(file.width, file.height, file.channels, file.pixels.get(), std::move(name), VK_FORMAT_R8G8B8A8_UNORM,
-              1);
+  loadTexture(file.width, file.height, file.channels, file.pixels.get(), std::move(name), VK_FORMAT_R8G8B8A8_UNORM, 1);
 }
 
 bool RaceTextures::loadHeightmap(const std::filesystem::path& path) {
@@ -148,10 +146,9 @@ void RaceTextures::buildTextureArray(const rhi::Image* terrainShadow) {
   std::map<std::string, VkImageView, std::less<>> views;
   for (const auto& [name, image] : textures)
     views.emplace(name, image->getImageView());
-  const auto entries =
-      textureArrayEntries(views, textureSampler->getHandle(),
-                          terrainShadow != nullptr ? terrainShadow->getImageView() : VK_NULL_HANDLE,
-                          terrainShadowSampler->getHandle());
+  const auto entries = textureArrayEntries(views, textureSampler->getHandle(),
+                                           terrainShadow != nullptr ? terrainShadow->getImageView() : VK_NULL_HANDLE,
+                                           terrainShadowSampler->getHandle());
 
   auto descriptor = rhi::Descriptor::create({.bindings = {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
                                                            kTextureSlotCount, VK_SHADER_STAGE_ALL_GRAPHICS, nullptr}},

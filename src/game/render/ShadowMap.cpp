@@ -12,8 +12,8 @@ namespace orvo {
 namespace {
 
 VkImageMemoryBarrier2 shadowBarrier(VkImage image, VkPipelineStageFlags2 srcStage, VkAccessFlags2 srcAccess,
-                                    VkImageLayout oldLayout, VkPipelineStageFlags2 dstStage,
-                                    VkAccessFlags2 dstAccess, VkImageLayout newLayout) {
+                                    VkImageLayout oldLayout, VkPipelineStageFlags2 dstStage, VkAccessFlags2 dstAccess,
+                                    VkImageLayout newLayout) {
   return {.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
           .srcStageMask = srcStage,
           .srcAccessMask = srcAccess,
@@ -65,25 +65,22 @@ ShadowMap::ShadowMap(std::shared_ptr<rhi::VulkanContext> vulkanContext, Scene& s
     layerViews[layer] = vkDevice.createImageViewUnique(vk::ImageViewCreateInfo(viewInfo));
   }
 
-  sampler = std::make_unique<rhi::Sampler>(device, VkSamplerCreateInfo{.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO,
-                                                                       .magFilter = VK_FILTER_LINEAR,
-                                                                       .minFilter = VK_FILTER_LINEAR,
-                                                                       .mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST,
-                                                                       .addressModeU =
-                                                                           VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
-                                                                       .addressModeV =
-                                                                           VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
-                                                                       .addressModeW =
-                                                                           VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
-                                                                       .mipLodBias = 0.0f,
-                                                                       .anisotropyEnable = VK_FALSE,
-                                                                       .maxAnisotropy = 1.0f,
-                                                                       .compareEnable = VK_TRUE,
-                                                                       .compareOp = VK_COMPARE_OP_LESS_OR_EQUAL,
-                                                                       .minLod = 0.0f,
-                                                                       .maxLod = 0.0f,
-                                                                       .borderColor =
-                                                                           VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE});
+  sampler = std::make_unique<rhi::Sampler>(device,
+                                           VkSamplerCreateInfo{.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO,
+                                                               .magFilter = VK_FILTER_LINEAR,
+                                                               .minFilter = VK_FILTER_LINEAR,
+                                                               .mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST,
+                                                               .addressModeU = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                                                               .addressModeV = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                                                               .addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                                                               .mipLodBias = 0.0f,
+                                                               .anisotropyEnable = VK_FALSE,
+                                                               .maxAnisotropy = 1.0f,
+                                                               .compareEnable = VK_TRUE,
+                                                               .compareOp = VK_COMPARE_OP_LESS_OR_EQUAL,
+                                                               .minLod = 0.0f,
+                                                               .maxLod = 0.0f,
+                                                               .borderColor = VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE});
 
   pipeline = rhi::PipelineBuilder()
                  .setName("ShadowPipeline")
@@ -105,10 +102,10 @@ bool ShadowMap::castsShadow(const GameObject& object) {
 
 void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  record(commandBuffer, shadowBarrier(image->getHandle(), VK_PIPELINE_STAGE_2_ALL_GRAPHICS_BIT, 0,
-                                      VK_IMAGE_LAYOUT_UNDEFINED, VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT,
-                                      VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-                                      VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL));
+  record(commandBuffer,
+         shadowBarrier(image->getHandle(), VK_PIPELINE_STAGE_2_ALL_GRAPHICS_BIT, 0, VK_IMAGE_LAYOUT_UNDEFINED,
+                       VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT, VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                       VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL));
 
   const VkViewport viewport{0.0f, 0.0f, static_cast<float>(resolution), static_cast<float>(resolution), 0.0f, 1.0f};
   const VkRect2D area{{0, 0}, {resolution, resolution}};

@@ -81,8 +81,9 @@ std::shared_ptr<rhi::Image> bakeTerrainShadow(rhi::VulkanContext& context, const
     depthBarrier(commandBuffer, image->getHandle(), VK_PIPELINE_STAGE_2_NONE, 0, VK_IMAGE_LAYOUT_UNDEFINED,
                  VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT, VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
                  VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL);
-    const VkViewport viewport{0.0f, 0.0f, static_cast<float>(kTerrainShadowResolution),
-                              static_cast<float>(kTerrainShadowResolution), 0.0f, 1.0f};
+    const VkViewport viewport{
+        0.0f, 0.0f, static_cast<float>(kTerrainShadowResolution), static_cast<float>(kTerrainShadowResolution),
+        0.0f, 1.0f};
     const VkRect2D area{{0, 0}, {kTerrainShadowResolution, kTerrainShadowResolution}};
     vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
     vkCmdSetScissor(commandBuffer, 0, 1, &area);

@@ -6,7 +6,8 @@
 
 namespace orvo {
 
-TerrainGrid::TerrainGrid(int32_t columns, int32_t rows, float spacing, int32_t cellsPerPatch) : Geometry("TerrainGrid") {
+TerrainGrid::TerrainGrid(int32_t columns, int32_t rows, float spacing, int32_t cellsPerPatch)
+    : Geometry("TerrainGrid") {
   if (columns < 2 || rows < 2 || cellsPerPatch < 1 || (columns - 1) % cellsPerPatch != 0 ||
       (rows - 1) % cellsPerPatch != 0)
     fatalError(fmt::format("A terrain grid of {} x {} points cannot be split into patches of {} x {} cells", columns,

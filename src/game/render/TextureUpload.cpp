@@ -57,11 +57,12 @@ std::shared_ptr<rhi::Buffer> stagingBuffer(const rhi::VulkanContext& context, si
 void hostCopy(const rhi::VulkanContext& context, const rhi::Image& image, std::span<const PixelData> layers) {
   const vk::Device device(context.getDevice()->getHandle());
   const uint32_t layerCount = static_cast<uint32_t>(layers.size());
-  const VkHostImageLayoutTransitionInfo transition{.sType = VK_STRUCTURE_TYPE_HOST_IMAGE_LAYOUT_TRANSITION_INFO,
-                                                   .image = image.getHandle(),
-                                                   .oldLayout = VK_IMAGE_LAYOUT_UNDEFINED,
-                                                   .newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                                                   .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, layerCount}};
+  const VkHostImageLayoutTransitionInfo transition{
+      .sType = VK_STRUCTURE_TYPE_HOST_IMAGE_LAYOUT_TRANSITION_INFO,
+      .image = image.getHandle(),
+      .oldLayout = VK_IMAGE_LAYOUT_UNDEFINED,
+      .newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+      .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, layerCount}};
   device.transitionImageLayout(vk::HostImageLayoutTransitionInfo(transition));
 
   std::vector<VkMemoryToImageCopy> regions;
@@ -157,12 +158,12 @@ std::shared_ptr<rhi::Image> uploadTexture(rhi::VulkanContext& context, const Pix
   const bool host = path == UploadPath::HostCopy;
   const std::string imageName = fmt::format("Texture[{}]", name);
   auto image = createImage({.width = data.width,
-                                     .height = data.height,
-                                     .usage = uploadUsage(path),
-                                     .format = format,
-                                     .generateMipmaps = true,
-                                     .name = imageName,
-                                     .device = context.getDevice()});
+                            .height = data.height,
+                            .usage = uploadUsage(path),
+                            .format = format,
+                            .generateMipmaps = true,
+                            .name = imageName,
+                            .device = context.getDevice()});
   if (host) {
     hostCopy(context, *image, std::span(&data, 1));
     context.immediateSubmit(
@@ -183,18 +184,19 @@ std::shared_ptr<rhi::Image> uploadCubemap(rhi::VulkanContext& context, std::span
                                           UploadPath path) {
   const bool host = path == UploadPath::HostCopy;
   auto image = createImage({.width = faces[0].width,
-                                     .height = faces[0].height,
-                                     .usage = uploadUsage(path),
-                                     .format = VK_FORMAT_R8G8B8A8_UNORM,
-                                     .generateMipmaps = false,
-                                     .name = "Cubemap[cubemap]",
-                                     .device = context.getDevice(),
-                                     .flags = VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT,
-                                     .layers = 6});
+                            .height = faces[0].height,
+                            .usage = uploadUsage(path),
+                            .format = VK_FORMAT_R8G8B8A8_UNORM,
+                            .generateMipmaps = false,
+                            .name = "Cubemap[cubemap]",
+                            .device = context.getDevice(),
+                            .flags = VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT,
+                            .layers = 6});
   if (host) {
     hostCopy(context, *image, faces);
-    context.immediateSubmit(
-        [&](const vk::CommandBuffer& cmd) { barrier(cmd, image->getHandle(), 6, kHostWrittenState, kShaderReadState); });
+    context.immediateSubmit([&](const vk::CommandBuffer& cmd) {
+      barrier(cmd, image->getHandle(), 6, kHostWrittenState, kShaderReadState);
+    });
     return image;
   }
 

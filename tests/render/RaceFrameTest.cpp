@@ -1,0 +1,301 @@
+// Whole frames of the race on the real device: the game layer built from the generated assets,
+// driven through the application's own loop, its pictures read back from the swapchain.
+#include "framework/Application.h"
+#include "framework/DeviceExtensions.h"
+#include "framework/rhi/Buffer.h"
+#include "game/GameLayer.h"
+#include "game/GameLogger.h"
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace orvo {
+namespace {
+
+SDL_Event key(SDL_Scancode scancode) {
+  SDL_Event event{};
+  event.type = SDL_EVENT_KEY_DOWN;
+  event.key.scancode = scancode;
+  event.key.down = true;
+  return event;
+}
+
+// One frame's picture, read back from the swapchain image (BGRA, 8 bits a channel).
+struct Picture {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> bgra;
+
+  // Mean RGB (0..255) of the rectangle between the fractions (x0, y0) and (x1, y1) of the picture.
+  glm::vec3 mean(float x0, float y0, float x1, float y1) const {
+    glm::dvec3 sum(0.0);
+    size_t count = 0;
+    for (auto y = static_cast<uint32_t>(y0 * height); y < static_cast<uint32_t>(y1 * height); ++y) {
+      for (auto x = static_cast<uint32_t>(x0 * width); x < static_cast<uint32_t>(x1 * width); ++x) {
+        const uint8_t* p = &bgra[(static_cast<size_t>(y) * width + x) * 4];
+        sum += glm::dvec3(p[2], p[1], p[0]);
+        ++count;
+      }
+    }
+    return glm::vec3(sum / static_cast<double>(std::max<size_t>(count, 1)));
+  }
+
+  // Writes a PPM where ORVO_TEST_PICTURES names a folder, to look at a failing check.
+  void keep(const std::string& name) const {
+    const char* folder = std::getenv("ORVO_TEST_PICTURES");
+    if (folder == nullptr)
+      return;
+    std::ofstream out(std::filesystem::path(folder) / (name + ".ppm"), std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (size_t i = 0; i < bgra.size(); i += 4)
+      out << bgra[i + 2] << bgra[i + 1] << bgra[i];
+  }
+};
+
+// Counts the frames of the loop, lets the test act at the start of chosen frames, reads back the
+// picture of one frame after the race has drawn it and ends the loop.
+class FrameProbe : public ILayer {
+public:
+  std::function<void(int frame)> atFrame;
+  int grabFrame = -1;
+  int lastFrame = 6;
+  Picture picture;
+
+  void onEvent(const SDL_Event&) override {}
+  void onUpdate(float) override {
+    ++frames;
+    if (atFrame)
+      atFrame(frames);
+    if (frames == lastFrame) {
+      SDL_Event quit{};
+      quit.type = SDL_EVENT_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  }
+  void onRender(FrameContext& frame) override {
+    if (frames == grabFrame)
+      grab(frame);
+  }
+  void onImGui() override {}
+
+  // The read-back buffer's contents, once the loop has ended.
+  const Picture& result() {
+    picture.bgra.resize(buffer->getSize());
+    vmaCopyAllocationToMemory(Application::get()->getContext()->getDevice()->getAllocator(), buffer->getAllocation(), 0,
+                              picture.bgra.data(), picture.bgra.size());
+    return picture;
+  }
+
+private:
+  void grab(FrameContext& frame) {
+    auto& context = *Application::get()->getContext();
+    auto& swapchain = context.getSwapchain();
+    const VkExtent2D extent = swapchain.getExtent();
+    picture.width = extent.width;
+    picture.height = extent.height;
+    buffer = rhi::Buffer::create({.size = static_cast<VkDeviceSize>(extent.width) * extent.height * 4,
+                                  .usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                                  .hostVisible = true,
+                                  .name = "FrameProbe",
+                                  .device = context.getDevice()})
+                 .value();
+    const VkImageMemoryBarrier2 barrier =
+        swapchain.transitionImage(frame.imageIndex, {VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                                                     VK_ACCESS_2_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_2_COPY_BIT});
+    const VkDependencyInfo dependency{
+        .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &barrier};
+    vkCmdPipelineBarrier2(frame.commandBuffer, &dependency);
+    const VkBufferImageCopy region{.bufferOffset = 0,
+                                   .bufferRowLength = 0,
+                                   .bufferImageHeight = 0,
+                                   .imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1},
+                                   .imageOffset = {0, 0, 0},
+                                   .imageExtent = {extent.width, extent.height, 1}};
+    vkCmdCopyImageToBuffer(frame.commandBuffer, swapchain.getImage(frame.imageIndex),
+                           VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer->getHandle(), 1, &region);
+  }
+
+  int frames = 0;
+  std::shared_ptr<rhi::Buffer> buffer;
+};
+
+// The game in a scratch folder (its record lands there) that sees the built assets, at 480 x 270
+// with the overlay hidden, so the pictures show the race alone.
+class RaceOnLavapipe : public ::testing::Test {
+protected:
+  void SetUp() override {
+    home = std::filesystem::current_path();
+    folder = std::filesystem::temp_directory_path() /
+             ("orvo-race-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directory_symlink(home / "assets", folder / "assets");
+    std::filesystem::current_path(folder);
+
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
+    sink->set_pattern("%v");
+    gameLogger()->sinks().push_back(sink);
+
+    ApplicationSpec spec;
+    spec.width = 480;
+    spec.height = 270;
+    spec.title = "ORVO Framework : Example";
+    spec.configureExtensions = requestDeviceExtensions;
+    application = std::make_unique<Application>(spec);
+    application->setScene(std::make_unique<Scene>(application->getContext()));
+    game = &application->pushLayer<GameLayer>();
+    probe = &application->pushLayer<FrameProbe>();
+    SDL_Event h = key(SDL_SCANCODE_H);
+    h.key.key = SDLK_H;
+    SDL_PushEvent(&h);
+  }
+  void TearDown() override {
+    application.reset();
+    gameLogger()->sinks().pop_back();
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(folder);
+  }
+
+  std::filesystem::path home, folder;
+  std::ostringstream log;
+  std::unique_ptr<Application> application;
+  GameLayer* game = nullptr;
+  FrameProbe* probe = nullptr;
+};
+
+bool blueish(glm::vec3 c) {
+  return c.b > c.r + 20.0f && c.b > 120.0f;
+}
+
+bool grey(glm::vec3 c, float lo, float hi) {
+  const float spread = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+  return spread < 25.0f && c.g > lo && c.g < hi;
+}
+
+TEST_F(RaceOnLavapipe, FromTheGridTheSkyTheMountainsTheAsphaltAndTheCarShow) {
+  const RaceRenderer& renderer = game->getRenderer();
+  std::vector<float> visibility;
+  probe->atFrame = [&](int frame) {
+    if (frame <= 4) {
+      // Frames 1 to 3 have been drawn by the start of frame 4: no query was read, no flare drawn.
+      EXPECT_EQ(renderer.getFramesSeen(), frame - 1);
+      EXPECT_EQ(renderer.getSunSampleCount(), 0u);
+      EXPECT_EQ(renderer.getSunVisibility(), 0.0f);
+    }
+    visibility.push_back(renderer.getSunVisibility());
+  };
+  probe->grabFrame = 8;
+  probe->lastFrame = 9;
+  application->run();
+  const Picture& picture = probe->result();
+  picture.keep("grid");
+
+  const glm::vec3 sky = picture.mean(0.02f, 0.02f, 0.2f, 0.12f);
+  const glm::vec3 mountains = picture.mean(0.02f, 0.40f, 0.2f, 0.45f);
+  const glm::vec3 asphalt = picture.mean(0.46f, 0.53f, 0.54f, 0.55f);
+  const glm::vec3 nose = picture.mean(0.17f, 0.92f, 0.21f, 0.98f);
+  EXPECT_TRUE(blueish(sky)) << sky.r << " " << sky.g << " " << sky.b;
+  EXPECT_LT(mountains.b - mountains.r, sky.b - sky.r - 30.0f) << "the mountains stand before the sky";
+  EXPECT_TRUE(grey(asphalt, 40.0f, 170.0f)) << asphalt.r << " " << asphalt.g << " " << asphalt.b;
+  EXPECT_GT(nose.r, 1.6f * nose.g) << "the car's red: " << nose.r << " " << nose.g << " " << nose.b;
+  EXPECT_GT(nose.r, 120.0f);
+
+  // The sun stands ahead of the grid: its query counts samples and the flare comes up.
+  EXPECT_GT(renderer.getSunSampleCount(), 0u);
+  EXPECT_GT(visibility.back(), visibility[4]);
+  EXPECT_GT(renderer.getSunVisibility(), 0.1f);
+}
+
+TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
+  const RaceRenderer& renderer = game->getRenderer();
+  float visibilityWhenTurned = 0.0f;
+  probe->atFrame = [&](int frame) {
+    switch (frame) {
+    case 10: {
+      // Fly the free camera round to face away from the sun.
+      game->onEvent(key(SDL_SCANCODE_F4));
+      ICamera& camera = *application->getScene()->getCamera();
+      SDL_Event press{};
+      press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+      press.button.button = SDL_BUTTON_LEFT;
+      SDL_Event turn{};
+      turn.type = SDL_EVENT_MOUSE_MOTION;
+      turn.motion.xrel = 1800.0f;
+      camera.onEvent(press);
+      camera.onEvent(turn);
+      visibilityWhenTurned = renderer.getSunVisibility();
+      break;
+    }
+    case 12:
+      game->onEvent(key(SDL_SCANCODE_F8));
+      break;
+    case 14:
+    case 15:
+      game->onEvent(key(SDL_SCANCODE_F3));
+      if (frame == 14) {
+        EXPECT_EQ(game->getRace().getObjects().mountainTerrain->getPipeline(), game->getPipelines().terrainWireframe);
+      }
+      break;
+    case 16:
+      SDL_SetWindowSize(application->getWindow()->getWindow(), 320, 200);
+      break;
+    default:
+      break;
+    }
+  };
+  probe->lastFrame = 40;
+  application->run();
+
+  EXPECT_GT(visibilityWhenTurned, 0.1f);
+  EXPECT_LT(renderer.getSunVisibility(), visibilityWhenTurned * 0.1f) << "turned away, the flare fades";
+  EXPECT_NE(log.str().find("Frustum Culling is now ON\nCulling Update: Rendered "), std::string::npos) << log.str();
+  EXPECT_EQ(game->getRace().getObjects().mountainTerrain->getPipeline(), game->getPipelines().terrain);
+  EXPECT_EQ(renderer.getDepthImage().getName(), "BasicPipeline_DepthBuffer_Resized");
+  EXPECT_EQ(renderer.getDepthImage().getExtent().width, 320u);
+  EXPECT_EQ(renderer.getDepthImage().getExtent().height, 200u);
+  EXPECT_EQ(renderer.getTotalCount(), 275.0f);
+  EXPECT_LT(renderer.getRenderedCount(), renderer.getTotalCount()) << "the free camera's view culls with the grid's";
+}
+
+TEST_F(RaceOnLavapipe, TheCarCastsItsShadowOnTheTrack) {
+  probe->atFrame = [&](int frame) {
+    if (frame != 3)
+      return;
+    // The free camera high above the car, looking straight down with north (-Z) up.
+    game->onEvent(key(SDL_SCANCODE_F4));
+    ICamera& camera = *application->getScene()->getCamera();
+    camera.setPosition({0.0f, 14.0f, 1.5f});
+    SDL_Event press{};
+    press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    SDL_Event tilt{};
+    tilt.type = SDL_EVENT_MOUSE_MOTION;
+    tilt.motion.yrel = 890.0f;
+    camera.onEvent(press);
+    camera.onEvent(tilt);
+  };
+  probe->grabFrame = 6;
+  probe->lastFrame = 7;
+  application->run();
+  const Picture& picture = probe->result();
+  picture.keep("shadow");
+
+  // The sun stands low in the north: the rear wing's shadow falls behind the car (south, down the
+  // picture), on asphalt that is lit either side of it.
+  const glm::vec3 shadowed = picture.mean(0.48f, 0.74f, 0.54f, 0.79f);
+  for (const float left : {0.33f, 0.62f}) {
+    const glm::vec3 lit = picture.mean(left, 0.74f, left + 0.06f, 0.79f);
+    EXPECT_TRUE(grey(lit, 40.0f, 200.0f)) << lit.r << " " << lit.g << " " << lit.b;
+    EXPECT_LT(shadowed.g, lit.g * 0.85f) << shadowed.g << " against " << lit.g;
+  }
+}
+
+} // namespace
+} // namespace orvo
