@@ -15,7 +15,7 @@ layout(location = 0) out vec2 outGridUv[];
 
 // The length, in pixels of a view 1000 pixels high, that one tessellated edge aims for. The camera
 // block carries no viewport size, so the detail follows the view's angle, not its resolution.
-const float kTargetEdgePixels = 16.0;
+const float kTargetEdgePixels = 24.0;
 const float kReferenceHeight = 1000.0;
 
 // Depends on the edge's two ends alone, in either order, so the two patches sharing an edge always

@@ -153,7 +153,9 @@ void DebugLayer::drawObjects(FrameContext& frame) {
   for (size_t i = 0; i < objects.size(); ++i) {
     const GameObject& object = *objects[i];
     const auto& mesh = object.getMesh();
-    if (!mesh || !mesh->getVertexBuffer() || !mesh->getIndexBuffer())
+    // Patches mean something only to the tessellation stages; read as triangles they would be a
+    // tangle of wrong faces.
+    if (!mesh || !mesh->getVertexBuffer() || !mesh->getIndexBuffer() || mesh->getPatchControlPoints() != 0)
       continue;
     const DebugPushConstants block{.model = object.modelMatrix(),
                                    .color = palette[i % palette.size()],

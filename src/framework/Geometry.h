@@ -40,6 +40,9 @@ public:
   const std::shared_ptr<rhi::Buffer>& getVertexBuffer() const { return vertexBuffer; }
   const std::shared_ptr<rhi::Buffer>& getIndexBuffer() const { return indexBuffer; }
   const std::string& getName() const { return name; }
+  // Control points per patch when the indices list patches for the tessellation stages; 0 when
+  // they list triangles.
+  uint32_t getPatchControlPoints() const { return patchControlPoints; }
 
 protected:
   std::vector<Vertex> vertices;
@@ -47,6 +50,7 @@ protected:
   std::shared_ptr<rhi::Buffer> vertexBuffer;
   std::shared_ptr<rhi::Buffer> indexBuffer;
   std::string name;
+  uint32_t patchControlPoints = 0;
 };
 
 } // namespace orvo

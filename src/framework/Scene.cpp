@@ -43,7 +43,6 @@ Scene::Scene(std::shared_ptr<rhi::VulkanContext> vulkanContext) : context(std::m
 
   // Until the first update with a camera the block holds a start-up direction (mirrored in x) and
   // identity matrices.
-  DirectionalLight sun;
   sun.direction = glm::vec4(glm::normalize(glm::vec3(-200.0f, -400.0f, 1200.0f)), 0.0f);
   directionalLight = createUniformBuffer(device, sizeof(DirectionalLight), "DirectionalLight");
   directionalLight->setData(&sun, sizeof(sun));
@@ -102,7 +101,7 @@ void Scene::onUpdate(float deltaSeconds, FrameContext& frame) {
   const CameraUniform uniform = camera->computeUniform(aspect);
   cameraBuffers.at(frame.frameIndex)->setData(&uniform, sizeof(uniform));
 
-  const DirectionalLight sun = sunFor(camera->computeUniform(aspect).view, aspect);
+  sun = sunFor(camera->computeUniform(aspect).view, aspect);
   directionalLight->setData(&sun, sizeof(sun));
 }
 

@@ -56,6 +56,9 @@ public:
   const std::shared_ptr<rhi::Buffer>& getDirectionalLightBuffer() const { return directionalLight; }
   const std::shared_ptr<rhi::Buffer>& getPointLightBuffer() const { return pointLight; }
 
+  // The sun's block as last uploaded.
+  const DirectionalLight& getSun() const { return sun; }
+
   // The sun's block for a camera with view matrix `view` and a viewport of the given aspect.
   static DirectionalLight sunFor(const glm::mat4& view, float aspect);
 
@@ -66,6 +69,7 @@ private:
   std::vector<std::unique_ptr<GameObject>> objects;
   std::shared_ptr<rhi::Buffer> pointLight;
   std::shared_ptr<rhi::Buffer> directionalLight;
+  DirectionalLight sun;
   std::shared_ptr<rhi::Descriptor> descriptor;
   std::vector<std::shared_ptr<rhi::Buffer>> cameraBuffers;
 };

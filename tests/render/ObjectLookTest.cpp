@@ -1,6 +1,7 @@
 #include "game/RaceObjects.h"
 #include "game/render/ShadowMap.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -114,6 +115,26 @@ TEST(ShadowCasters, TheSceneryCastsAndTheSkySunMountainsAndFlatGroundDoNot) {
     EXPECT_EQ(ShadowMap::castsShadow(object), row.casts) << row.name;
   }
   EXPECT_FALSE(ShadowMap::castsShadow(GameObject({.name = "Car"}))) << "nothing to draw without a mesh";
+}
+
+TEST(ShadowCasters, ASphereReachesACascadeWhenAnyPartOfItIsInsideTheLightsBox) {
+  // A light looking down -Z over a box 20 m wide, from 10 m in front of the eye to 30 m.
+  const glm::mat4 light = glm::ortho(-10.0f, 10.0f, -10.0f, 10.0f, 10.0f, 30.0f);
+  const struct {
+    const char* where;
+    glm::vec3 center;
+    float radius;
+    bool reaches;
+  } rows[] = {{"inside", {0.0f, 0.0f, -20.0f}, 1.0f, true},
+              {"beside, overlapping the edge", {10.5f, 0.0f, -20.0f}, 1.0f, true},
+              {"beside, clear of the edge", {12.0f, 0.0f, -20.0f}, 1.0f, false},
+              {"above, clear", {0.0f, 12.0f, -20.0f}, 1.0f, false},
+              {"between the light and the box", {0.0f, 0.0f, -9.5f}, 1.0f, true},
+              {"behind the light", {0.0f, 0.0f, -5.0f}, 1.0f, false},
+              {"beyond the box", {0.0f, 0.0f, -32.0f}, 1.0f, false},
+              {"large and far out", {0.0f, 30.0f, -20.0f}, 25.0f, true}};
+  for (const auto& row : rows)
+    EXPECT_EQ(ShadowMap::reachesCascade(light, row.center, row.radius), row.reaches) << row.where;
 }
 
 } // namespace

@@ -30,6 +30,7 @@ TEST(TerrainGrid, OnePatchPerCellInRowOrder) {
   EXPECT_EQ(vertices[1023].textureCoord, glm::vec2(1.0f, 0.0f));
   EXPECT_EQ(vertices[1024].textureCoord, glm::vec2(0.0f, 1.0f / 1023.0f));
   EXPECT_EQ(vertices[5].normal, glm::vec3(0.0f, 1.0f, 0.0f));
+  EXPECT_EQ(grid.getPatchControlPoints(), 4u) << "the debug renderer must not read the patches as triangles";
 }
 
 TEST(TerrainGrid, TheMountainsPatchesSpanElevenCellsAndCoverTheWholeGrid) {

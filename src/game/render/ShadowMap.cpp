@@ -7,6 +7,9 @@
 #include "framework/Geometry.h"
 #include "framework/rhi/PipelineBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace orvo {
 
 namespace {
@@ -100,6 +103,28 @@ bool ShadowMap::castsShadow(const GameObject& object) {
          name != "Mountain Terrain" && name != "Skybox" && name != "Sun" && name != "Track" && name != "Terrain";
 }
 
+bool ShadowMap::reachesCascade(const glm::mat4& lightViewProjection, const glm::vec3& center, float radius) {
+  const glm::vec4 clip = lightViewProjection * glm::vec4(center, 1.0f);
+  // Under an orthographic projection the sphere's extent along each output axis is its radius times
+  // the length of that row of the matrix.
+  const glm::mat4 rows = glm::transpose(lightViewProjection);
+  const glm::vec3 extent = radius * glm::vec3(glm::length(glm::vec3(rows[0])), glm::length(glm::vec3(rows[1])),
+                                              glm::length(glm::vec3(rows[2])));
+  return std::abs(clip.x) <= 1.0f + extent.x && std::abs(clip.y) <= 1.0f + extent.y && clip.z >= -extent.z &&
+         clip.z <= 1.0f + extent.z;
+}
+
+float ShadowMap::reach(const GameObject& object) {
+  const Geometry* mesh = object.getMesh().get();
+  auto [entry, added] = meshReach.try_emplace(mesh, 0.0f);
+  if (added) {
+    for (const Vertex& vertex : mesh->getVertices())
+      entry->second = std::max(entry->second, glm::length(vertex.position));
+  }
+  const glm::vec3 scale = glm::abs(object.getScale());
+  return entry->second * std::max({scale.x, scale.y, scale.z});
+}
+
 void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
   record(commandBuffer,
@@ -126,8 +151,9 @@ void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
                                     .layerCount = 1,
                                     .pDepthAttachment = &depthAttachment};
     vkCmdBeginRendering(commandBuffer, &rendering);
+    const glm::mat4& light = scene.getSun().cascadeViewProjections[cascade];
     for (const auto& object : scene.getObjects()) {
-      if (!castsShadow(*object))
+      if (!castsShadow(*object) || !reachesCascade(light, object->getPosition(), reach(*object)))
         continue;
       const ObjectPushConstants block{.model = object->modelMatrix(),
                                       .baseColor = {0.8f, 0.8f, 0.8f, 1.0f},

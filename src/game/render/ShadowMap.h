@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace orvo {
 
@@ -36,12 +37,21 @@ public:
   // track and ground, which could only shadow themselves but would fill every layer each frame.
   static bool castsShadow(const GameObject& object);
 
+  // Whether a sphere reaches the box an orthographic light view-projection keeps (x and y within
+  // -1..1, depth 0..1). Anything outside it is clipped away, so it need not be drawn.
+  static bool reachesCascade(const glm::mat4& lightViewProjection, const glm::vec3& center, float radius);
+
 private:
+  // How far the object's mesh reaches from its origin, scale included.
+  float reach(const GameObject& object);
+
   std::shared_ptr<rhi::VulkanContext> context;
   std::shared_ptr<rhi::Image> image;
   std::unique_ptr<rhi::Sampler> sampler;
   std::shared_ptr<rhi::Pipeline> pipeline;
   std::array<vk::UniqueImageView, cascadeCount> layerViews;
+  // The reach of each mesh from its origin, measured the first time it is drawn.
+  std::unordered_map<const Geometry*, float> meshReach;
 };
 
 } // namespace orvo

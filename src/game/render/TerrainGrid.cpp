@@ -24,6 +24,7 @@ TerrainGrid::TerrainGrid(int32_t columns, int32_t rows, float spacing, int32_t c
                                            static_cast<float>(i) / static_cast<float>(rows - 1)}});
     }
   }
+  patchControlPoints = 4;
   const auto n = static_cast<uint32_t>(cellsPerPatch);
   indices.reserve(static_cast<size_t>((c - 1) / n) * ((r - 1) / n) * 4);
   for (uint32_t i = 0; i + n < r; i += n) {
