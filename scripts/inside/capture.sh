@@ -16,7 +16,8 @@ while [[ $# -gt 0 ]]; do
 done
 [[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || { echo "capture: --size takes WxH" >&2; exit 2; }
 for action in "${actions[@]}"; do
-  [[ "$action" =~ ^[0-9.]+:(shot|key|down|up):[A-Za-z0-9_+.-]+$ ]] || { echo "capture: bad action '$action'" >&2; exit 2; }
+  [[ "$action" =~ ^[0-9.]+:((shot|key|down|up):[A-Za-z0-9_+.-]+|click:[0-9]+x[0-9]+)$ ]] \
+    || { echo "capture: bad action '$action'" >&2; exit 2; }
 done
 
 bash scripts/build.sh orvo >/dev/null
@@ -69,6 +70,7 @@ while IFS= read -r action; do
     key) xdotool key --window "$window" "$arg" ;;
     down) xdotool keydown --window "$window" "$arg" ;;
     up) xdotool keyup --window "$window" "$arg" ;;
+    click) xdotool mousemove --window "$window" "${arg%x*}" "${arg#*x}" click 1 ;;
   esac
 done < <(printf '%s\n' "${actions[@]}" | sort -t: -k1,1 -g)
 
