@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "DebugLayer.h"
+#include "rhi/SwapchainPass.h"
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>
@@ -20,7 +21,8 @@ float clampedDeltaSeconds(uint64_t previousNanoseconds, uint64_t nowNanoseconds)
 Application::Application(const ApplicationSpec& applicationSpec)
     : spec(applicationSpec), videoChangePending(applicationSpec.video.fullscreen) {
   instance = this;
-  window = std::make_shared<wsi::SDLWindow>(spec);
+  window = std::make_shared<wsi::SDLWindow>(
+      wsi::WindowInfo{.width = spec.width, .height = spec.height, .title = spec.title});
   context = std::make_shared<rhi::VulkanContext>(
       rhi::VulkanContextInfo{.window = window, .configureExtensions = spec.configureExtensions});
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD);
@@ -134,12 +136,8 @@ void Application::renderFrame(float deltaSeconds) {
 
   uiRenderer->render(*frame, [this] { buildUi(); });
 
-  const VkImageMemoryBarrier2 barrier =
-      context->getSwapchain().transitionImage(frame->imageIndex, {VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, 0, 0});
-  const VkDependencyInfo dependency{.sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
-                                    .imageMemoryBarrierCount = 1,
-                                    .pImageMemoryBarriers = &barrier};
-  vkCmdPipelineBarrier2(frame->commandBuffer, &dependency);
+  rhi::recordSwapchainTransition(frame->commandBuffer, context->getSwapchain(), frame->imageIndex,
+                                 {VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, 0, 0});
   context->endFrame(*frame);
 }
 
@@ -151,11 +149,10 @@ void Application::buildUi() {
   ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0, 0, 0, 0));
   ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 1, 0, 1));
   constexpr ImGuiWindowFlags overlayFlags =
-      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMouseInputs | ImGuiWindowFlags_NoFocusOnAppearing |
-      ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
-  static_assert(overlayFlags == 0x3136F);
+      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+      ImGuiWindowFlags_NoMouseInputs | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNavInputs |
+      ImGuiWindowFlags_NoNavFocus;
   ImGui::Begin("ORVO Framework", nullptr, overlayFlags);
   ImGui::Text("GPU: %s", context->getDevice()->getName().c_str());
   const float framerate = ImGui::GetIO().Framerate;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ApplicationSpec.h"
-#include "FatalError.h"
 #include "ILayer.h"
 #include "ImGuiRenderer.h"
 #include "Scene.h"
+#include "rhi/FatalError.h"
 #include "rhi/VulkanContext.h"
 #include "wsi/SDLGamepads.h"
 #include "wsi/SDLWindow.h"

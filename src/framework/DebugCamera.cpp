@@ -36,7 +36,7 @@ glm::mat4 DebugCamera::viewMatrix() const {
 }
 
 glm::mat4 DebugCamera::projectionMatrix() const {
-  return perspectiveProjection(kFovYDegrees * kDegreesToRadians, aspect, kNearPlane, kFarPlane);
+  return perspectiveProjection(glm::radians(kFovYDegrees), aspect, kNearPlane, kFarPlane);
 }
 
 CameraUniform DebugCamera::computeUniform(float newAspect) {
@@ -105,8 +105,8 @@ Frustum DebugCamera::frustumPlanes() {
 }
 
 void DebugCamera::updateVectors() {
-  const float yawRadians = yaw * kDegreesToRadians;
-  const float pitchRadians = pitch * kDegreesToRadians;
+  const float yawRadians = glm::radians(yaw);
+  const float pitchRadians = glm::radians(pitch);
   front = glm::normalize(glm::vec3(std::cos(yawRadians) * std::cos(pitchRadians), std::sin(pitchRadians),
                                    std::sin(yawRadians) * std::cos(pitchRadians)));
   right = glm::normalize(glm::cross(front, glm::vec3(0.0f, 1.0f, 0.0f)));

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Geometry.h"
 #include "rhi/PipelineBuilder.h"
+#include "rhi/SwapchainPass.h"
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>
@@ -100,22 +101,19 @@ void DebugLayer::onRender(FrameContext& frame) {
   if (depthImage->getExtent().width != extent.width || depthImage->getExtent().height != extent.height)
     createDepthImage();
 
-  const VkImageMemoryBarrier2 barriers[2] = {
-      swapchain.transitionImage(frame.imageIndex, rhi::kColorAttachmentState),
-      VkImageMemoryBarrier2{
-          .sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-          .srcStageMask = VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
-          .srcAccessMask = 0,
-          .dstStageMask = VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
-          .dstAccessMask = VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-          .oldLayout = firstFrame ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-          .newLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-          .image = depthImage->getHandle(),
-          .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}},
-  };
+  const VkImageMemoryBarrier2 depthBarrier{
+      .sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
+      .srcStageMask = VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
+      .srcAccessMask = 0,
+      .dstStageMask = VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
+      .dstAccessMask = VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+      .oldLayout = firstFrame ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+      .newLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+      .image = depthImage->getHandle(),
+      .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}};
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
   const VkDependencyInfo dependency{
-      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 2, .pImageMemoryBarriers = barriers};
+      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &depthBarrier};
   vkCmdPipelineBarrier2(commandBuffer, &dependency);
 
   const VkRect2D area{{0, 0}, extent};
@@ -124,25 +122,14 @@ void DebugLayer::onRender(FrameContext& frame) {
   vkCmdSetScissor(commandBuffer, 0, 1, &area);
   vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
 
-  const VkRenderingAttachmentInfo colorAttachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
-                                                  .imageView = swapchain.getImageView(frame.imageIndex),
-                                                  .imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                                                  .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
-                                                  .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
-                                                  .clearValue = {.color = {{0.0f, 0.0f, 0.0f, 1.0f}}}};
   const VkRenderingAttachmentInfo depthAttachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
                                                   .imageView = depthImage->getImageView(),
                                                   .imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
                                                   .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
                                                   .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
                                                   .clearValue = {.depthStencil = {1.0f, 0}}};
-  const VkRenderingInfo renderingInfo{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
-                                      .renderArea = area,
-                                      .layerCount = 1,
-                                      .colorAttachmentCount = 1,
-                                      .pColorAttachments = &colorAttachment,
-                                      .pDepthAttachment = &depthAttachment};
-  vkCmdBeginRendering(commandBuffer, &renderingInfo);
+  rhi::beginSwapchainRendering(commandBuffer, swapchain,
+                               {.imageIndex = frame.imageIndex, .depthAttachment = &depthAttachment});
   drawObjects(frame);
   vkCmdEndRendering(commandBuffer);
   firstFrame = false;

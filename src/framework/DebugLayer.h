@@ -43,6 +43,8 @@ public:
   bool isEnabled() const { return enabled; }
   int32_t getMode() const { return mode; }
   const std::array<glm::vec4, 16>& getPalette() const { return palette; }
+  // The depth of the last picture drawn, left in depth-attachment layout: 1 where nothing was drawn.
+  const rhi::Image& getDepthImage() const { return *depthImage; }
 
 private:
   void createDepthImage();

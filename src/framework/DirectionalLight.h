@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShadowCascades.h"
+
 #include <glm/glm.hpp>
 
 #include <array>
@@ -15,7 +17,8 @@ struct DirectionalLight {
   glm::vec4 direction{0.0f, -1.0f, 0.0f, 0.0f};
   std::array<glm::mat4, 4> cascadeViewProjections{glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
   // Far distance of each cascade's slice of the view.
-  glm::vec4 cascadeSplits{25.0f, 100.0f, 300.0f, 2000.0f};
+  glm::vec4 cascadeSplits{kCascadeRanges[0].farPlane, kCascadeRanges[1].farPlane, kCascadeRanges[2].farPlane,
+                          kCascadeRanges[3].farPlane};
   glm::mat4 wholeWorldViewProjection{1.0f};
 };
 

@@ -10,11 +10,10 @@ namespace orvo {
 
 FirstPersonCamera::FirstPersonCamera(float aspect, GameObject* followed, float fovDegrees, float initialNear,
                                      float initialFar)
-    : target(followed),
-      projection(perspectiveProjection(fovDegrees * kDegreesToRadians, aspect, initialNear, initialFar)) {}
+    : target(followed), projection(perspectiveProjection(glm::radians(fovDegrees), aspect, initialNear, initialFar)) {}
 
 CameraUniform FirstPersonCamera::computeUniform(float aspect) {
-  projection = perspectiveProjection(fov * kDegreesToRadians, aspect, nearPlane, farPlane);
+  projection = perspectiveProjection(glm::radians(fov), aspect, nearPlane, farPlane);
   return CameraUniform{.view = view,
                        .projection = projection,
                        .inverseView = glm::inverse(view),

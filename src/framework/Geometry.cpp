@@ -1,7 +1,7 @@
 #include "Geometry.h"
 
-#include "FatalError.h"
 #include "rhi/Buffer.h"
+#include "rhi/FatalError.h"
 #include "rhi/VulkanContext.h"
 
 namespace orvo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vertex.h"
+#include "rhi/Vertex.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,7 @@
 #include "ImGuiRenderer.h"
 
+#include "rhi/SwapchainPass.h"
+
 #include <backends/imgui_impl_sdl3.h>
 #include <backends/imgui_impl_vulkan.h>
 #include <fmt/format.h>
@@ -104,30 +106,10 @@ bool ImGuiRenderer::wantsInput() const {
 
 void ImGuiRenderer::render(FrameContext& frame, const std::function<void()>& buildUi) {
   auto& swapchain = context->getSwapchain();
-  const VkImageMemoryBarrier2 barrier = swapchain.transitionImage(frame.imageIndex, rhi::kColorAttachmentState);
-  // The layers' picture is kept; an image no layer drew into this frame holds only a stale or
-  // undefined picture, so it is cleared instead.
-  const bool layersDrew = barrier.oldLayout == VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-  const VkRenderingAttachmentInfo colorAttachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
-                                                  .imageView = swapchain.getImageView(frame.imageIndex),
-                                                  .imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                                                  .resolveMode = VK_RESOLVE_MODE_NONE,
-                                                  .loadOp = layersDrew ? VK_ATTACHMENT_LOAD_OP_LOAD
-                                                                       : VK_ATTACHMENT_LOAD_OP_CLEAR,
-                                                  .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
-                                                  .clearValue = {.color = {{0.0f, 0.0f, 0.0f, 1.0f}}}};
-  renderingInfo = VkRenderingInfo{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
-                                  .renderArea = {{0, 0}, swapchain.getExtent()},
-                                  .layerCount = 1,
-                                  .colorAttachmentCount = 1,
-                                  .pColorAttachments = &colorAttachment};
-
-  const VkDependencyInfo dependency{
-      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &barrier};
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
   VULKAN_HPP_DEFAULT_DISPATCHER.vkCmdBeginDebugUtilsLabelEXT(commandBuffer, &label);
-  vkCmdPipelineBarrier2(commandBuffer, &dependency);
-  vkCmdBeginRendering(commandBuffer, &renderingInfo);
+  // The user interface goes over the layers' picture.
+  rhi::beginSwapchainRendering(commandBuffer, swapchain, {.imageIndex = frame.imageIndex, .keepPicture = true});
 
   ImGui_ImplVulkan_NewFrame();
   ImGui_ImplSDL3_NewFrame();

@@ -34,7 +34,6 @@ private:
 
   VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
   VkPipelineCache pipelineCache = VK_NULL_HANDLE;
-  VkRenderingInfo renderingInfo{VK_STRUCTURE_TYPE_RENDERING_INFO};
   VkDebugUtilsLabelEXT label{VK_STRUCTURE_TYPE_DEBUG_UTILS_LABEL_EXT};
   std::shared_ptr<wsi::SDLWindow> window;
   rhi::VulkanContext* context;

@@ -4,9 +4,6 @@
 
 namespace orvo {
 
-// Degrees to radians with the factor used throughout the program.
-constexpr float kDegreesToRadians = 0.017453292f;
-
 // Right-handed perspective projection for Vulkan: depth 0 (near) to 1 (far) and clip-space Y
 // pointing down, so the second diagonal element is negated.
 glm::mat4 perspectiveProjection(float fovYRadians, float aspect, float nearPlane, float farPlane);

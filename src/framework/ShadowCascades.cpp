@@ -39,9 +39,8 @@ glm::mat4 cascadeMatrix(float nearPlane, float farPlane, float fovYRadians, floa
 }
 
 glm::mat4 wholeWorldShadowMatrix(const glm::vec3& lightDirection) {
-  // Middle of the playable area.
-  constexpr glm::vec3 center{-451.0f, 0.0f, 71.0f};
-  const glm::mat4 lightView = glm::lookAt(center - lightDirection * 1500.0f, center, glm::vec3(0.0f, 1.0f, 0.0f));
+  const glm::mat4 lightView =
+      glm::lookAt(kWorldCentre - lightDirection * 1500.0f, kWorldCentre, glm::vec3(0.0f, 1.0f, 0.0f));
   const glm::mat4 lightProjection = orthographicProjection(-3000.0f, 3000.0f, -3000.0f, 3000.0f, -3000.0f, 3000.0f);
   return lightProjection * lightView;
 }

@@ -6,8 +6,16 @@
 
 namespace orvo {
 
-// The sun travels along this direction (normalised in use).
-constexpr glm::vec3 kSunDirection{200.0f, -400.0f, 1200.0f};
+// Where the sun stands in the sky; the level places the sun object and paints the sky's glow there.
+constexpr glm::vec3 kSunPosition{200.0f, 400.0f, -1200.0f};
+// The direction the sun's light travels (normalised in use). Its x is the sun's own x rather than
+// the opposite, so the shadows fall slightly off the line from the drawn sun: the look the race
+// was tuned with.
+constexpr glm::vec3 kSunDirection{kSunPosition.x, -kSunPosition.y, -kSunPosition.z};
+
+// The middle of the playable area, which the whole-world shadow covers; the level centres its
+// mountains here.
+constexpr glm::vec3 kWorldCentre{-451.0f, 0.0f, 71.0f};
 
 // Distance ranges of the view covered by the four shadow cascades.
 struct CascadeRange {
@@ -18,7 +26,7 @@ constexpr std::array<CascadeRange, 4> kCascadeRanges{
     {{0.1f, 25.0f}, {25.0f, 100.0f}, {100.0f, 300.0f}, {300.0f, 2000.0f}}};
 
 // Cascades slice a fixed 60° frustum, not the camera's own lens.
-constexpr float kCascadeFovYRadians = 1.0471976f;
+constexpr float kCascadeFovYRadians = glm::radians(60.0f);
 
 // The light's view-projection for one slice [nearPlane, farPlane] of the view: an orthographic box
 // around the slice's bounding sphere, looking along `lightDirection`. The radius is rounded up to
@@ -26,7 +34,7 @@ constexpr float kCascadeFovYRadians = 1.0471976f;
 glm::mat4 cascadeMatrix(float nearPlane, float farPlane, float fovYRadians, float aspect, const glm::mat4& view,
                         const glm::vec3& lightDirection);
 
-// The fixed view-projection that covers the whole 6 km world from the light's side.
+// The fixed view-projection that covers the whole 6 km world around kWorldCentre from the light's side.
 glm::mat4 wholeWorldShadowMatrix(const glm::vec3& lightDirection);
 
 } // namespace orvo

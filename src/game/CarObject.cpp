@@ -1,9 +1,10 @@
 #include "CarObject.h"
 
 #include "CockpitObject.h"
+#include "LevelData.h"
 #include "SteeringWheelObject.h"
 #include "WheelObject.h"
-#include "framework/FatalError.h"
+#include "framework/rhi/FatalError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +21,9 @@ constexpr float kSteerSnap = 0.1f;
 // released, in proportion between.
 constexpr float kNeutralRevStep = 200.0f;
 constexpr float kEngineBraking = 25.0f;
-constexpr float kRpmPerWheelSpeed = 480.0f / 6.2831855f;
 constexpr float kRollingLoss = 2.0f;
 constexpr float kBrakeLoss = 15.0f;
 constexpr float kSteeringLoss = 8.0f;
-constexpr float kYawScale = 0.1f;
 
 } // namespace
 
@@ -35,6 +34,7 @@ CarObject::CarObject(const GameObjectCreateInfo& info, const std::array<WheelObj
       steeringWheel(carSteeringWheel), cockpit(carCockpit) {
   if (std::ranges::contains(wheels, nullptr) || !engine || !gearbox || !steeringWheel || !cockpit)
     fatalError("CarObject needs four wheels, an engine, a gearbox, a steering wheel and a cockpit");
+  steeringWheel->showGearOf(*gearbox);
 }
 
 void CarObject::onEvent(const SDL_Event& event) {
@@ -132,15 +132,11 @@ void CarObject::onGamepadAxis(const SDL_GamepadAxisEvent& motion) {
 void CarObject::shiftUp() {
   if (gearbox->gear < Gearbox::kTopGear)
     ++gearbox->gear;
-  if (steeringWheel->getGearDisplay() != Gearbox::kTopGear)
-    steeringWheel->setGearDisplay(steeringWheel->getGearDisplay() + 1);
 }
 
 void CarObject::shiftDown() {
   if (gearbox->gear > Gearbox::kNeutral)
     --gearbox->gear;
-  if (steeringWheel->getGearDisplay() != Gearbox::kNeutral)
-    steeringWheel->setGearDisplay(steeringWheel->getGearDisplay() - 1);
 }
 
 void CarObject::applyKeyboardInputs(float deltaSeconds) {
@@ -212,16 +208,15 @@ void CarObject::onUpdate(float deltaSeconds, FrameContext& /*frame*/) {
   position += axis * travel;
   speedKmh = -travel / dt / 1000.0f * 3600.0f;
 
-  float steerFactor = 1.0f - std::min(1.0f, std::max(0.0f, speedKmh / maxSpeedKmh));
+  float steerFactor = 1.0f - std::min(1.0f, std::max(0.0f, speedKmh / level::kCarLimits.steerFreeSpeedKmh));
   if (speedKmh == 0.0f)
     steerFactor = 0.0f;
 
-  const float maxSteerAngle = wheels[kFrontLeft]->getMaxSteerAngle();
-  float steerDegrees = steering * maxSteerAngle;
+  float steerDegrees = steering * WheelObject::kMaxSteerDegrees;
   if (steerFactor > 0.0f)
     steerDegrees *= steerFactor;
 
-  const float yaw = steering * maxSteerAngle * steerFactor * kYawScale * dt;
+  const float yaw = steering * steerFactor * level::kCarLimits.yawRateAtRest * dt;
   const glm::quat turn(std::cos(yaw / 2.0f), 0.0f, std::sin(yaw / 2.0f), 0.0f);
   // Renormalised so thousands of small turns cannot let the rotation drift off unit length.
   rotation = glm::normalize(turn * rotation);

@@ -31,6 +31,8 @@ public:
   enum WheelIndex : std::size_t { kFrontLeft = 0, kFrontRight = 1, kRearLeft = 2, kRearRight = 3 };
   // Stick and trigger travel below this counts as released.
   static constexpr float kDeadZone = 0.05f;
+  // Engine speed per unit of drive-wheel speed (rad/s) through a total ratio of 1.
+  static constexpr float kRpmPerWheelSpeed = 480.0f / 6.2831855f;
 
   // The wheels come front-left, front-right, rear-left, rear-right. The scene owns the wheels, the
   // steering wheel and the cockpit; the car keeps its engine and gearbox for its whole life.
@@ -64,7 +66,6 @@ public:
   CockpitObject* getCockpit() const { return cockpit; }
 
   float getSpeedKmh() const { return speedKmh; }
-  float getMaxSpeedKmh() const { return maxSpeedKmh; }
   float getTravel() const { return travel; }
   const glm::vec3& getLocalAxis() const { return localAxis; }
   const glm::vec3& getAxis() const { return axis; }
@@ -90,8 +91,6 @@ private:
 
   std::array<WheelObject*, 4> wheels;
   float speedKmh = 0.0f;
-  // Above this steering no longer turns the car.
-  float maxSpeedKmh = 250.0f;
   // Signed distance along `axis` in the last step; never positive, as there is no reverse.
   float travel = 0.0f;
   glm::vec3 localAxis{0.0f, 0.0f, 1.0f};

@@ -1,6 +1,7 @@
 #include "game/Circuit.h"
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <array>
@@ -13,7 +14,6 @@ namespace orvo::level {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kDegrees = kPi / 180.0f;
 
 CircuitPiece straight(float length) {
   return CircuitPiece{.length = length};
@@ -73,7 +73,7 @@ Circuit::Circuit(std::vector<CircuitPiece> chain) : pieces(std::move(chain)) {
   for (const CircuitPiece& piece : pieces) {
     Placed p{.start = position, .heading = heading, .distance = totalLength};
     if (piece.isArc()) {
-      const float turn = piece.turnDegrees * kDegrees;
+      const float turn = glm::radians(piece.turnDegrees);
       const float side = turn > 0.0f ? 1.0f : -1.0f;
       p.length = piece.radius * std::abs(turn);
       p.centre = position - side * piece.radius * right(heading);
@@ -251,12 +251,11 @@ std::vector<BarrierPlacement> deriveBarrierRow(const Circuit& circuit) {
   return rows;
 }
 
-std::vector<DrivingLinePoint> drivingLine(const Circuit& circuit, float step) {
-  // The car's yaw rate is limited to 1.5 rad/s at rest, falling linearly to 0 at 250 km/h; a
-  // corner of curvature k can be held while speed * k stays below that limit. Keep a margin and
-  // brake at what the rear wheels deliver with the brake fully on.
-  constexpr float kYawRateAtRest = 1.5f;
-  constexpr float kYawFreeSpeed = 250.0f / 3.6f;
+std::vector<DrivingLinePoint> drivingLine(const Circuit& circuit, const CarLimits& car, float step) {
+  // A corner of curvature k can be held while speed * k stays below the car's yaw limit at that
+  // speed. Keep a margin and brake at what the rear wheels deliver with the brake fully on.
+  const float yawRateAtRest = car.yawRateAtRest;
+  const float yawFreeSpeed = car.steerFreeSpeedKmh / 3.6f;
   constexpr float kMargin = 0.9f;
   constexpr float kBraking = 7.0f;   // m/s^2
   constexpr float kTopSpeed = 80.0f; // m/s, far beyond any straight here
@@ -264,7 +263,7 @@ std::vector<DrivingLinePoint> drivingLine(const Circuit& circuit, float step) {
   std::vector<DrivingLinePoint> points;
   for (const CentrelinePoint& p : circuit.sample(step, step)) {
     const float k = std::abs(p.curvature);
-    const float limit = kMargin * kYawRateAtRest / (k + kYawRateAtRest / kYawFreeSpeed);
+    const float limit = kMargin * yawRateAtRest / (k + yawRateAtRest / yawFreeSpeed);
     points.push_back({p.position, p.heading, p.curvature, p.distance, std::min(limit, kTopSpeed)});
   }
   // Braking ahead of each corner, twice round so the last corner also limits the lap's end.

@@ -102,8 +102,15 @@ struct DrivingLinePoint {
   float targetSpeedKmh = 0.0f;
 };
 
-// The centre line with a target speed from the car's yaw limit (1.5 rad/s at rest, falling to 0 at
-// 250 km/h) and a braking profile ahead of every corner.
-std::vector<DrivingLinePoint> drivingLine(const Circuit& circuit, float step = 2.0f);
+// What a car can do that a line for it must respect: its yaw rate at full lock is highest at rest and
+// falls linearly to 0 at steerFreeSpeedKmh.
+struct CarLimits {
+  float yawRateAtRest = 0.0f; // rad/s
+  float steerFreeSpeedKmh = 0.0f;
+};
+
+// The centre line with a target speed from the car's yaw limit and a braking profile ahead of every
+// corner.
+std::vector<DrivingLinePoint> drivingLine(const Circuit& circuit, const CarLimits& car, float step = 2.0f);
 
 } // namespace orvo::level

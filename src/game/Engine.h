@@ -5,6 +5,9 @@ namespace orvo {
 // The car's engine: its speed, the rev limiter and the latched failure of an over-rev.
 class Engine {
 public:
+  // Where the rev limiter holds the engine; the rev counter's scale ends here.
+  static constexpr float kLimiterRpm = 9000.0f;
+
   Engine();
 
   // Back to a running engine at idle speed; only the driver's manual reset does this.
@@ -12,7 +15,7 @@ public:
 
   float idleRpm = 2000.0f;
   float rpm = 2000.0f;
-  float limiterRpm = 9000.0f;
+  float limiterRpm = kLimiterRpm;
   // An engine speed above this destroys the engine until the next manual reset.
   float failureRpm = 12000.0f;
   bool failed = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine.h"
 #include "LapTimer.h"
 
 #include <imgui.h>
@@ -34,7 +35,7 @@ struct HudBanners {
 std::string lapTimeText(float seconds);
 // The gear as the panel shows it: " N " in neutral, " 3 " in third.
 std::string gearText(int gear);
-// The engine bar's fill: red over the last 5 % below the 9000 rpm scale end, white below.
+// The engine bar's fill: red over the last 5 % below the scale's end at the limiter, white below.
 ImVec4 revBarColor(float rpm);
 HudBanners visibleBanners(const LapTimer& laps, bool engineFailed);
 // The finish banner's line: the last valid lap, "Starting First Lap" before one, "LAP INVALID".
@@ -45,7 +46,7 @@ std::string finishBannerText(const LapTimer& laps);
 // Drawn inside an ImGui frame; its only action, the record reset, is done on the lap timer.
 class Hud {
 public:
-  static constexpr float kRevScaleRpm = 9000.0f;
+  static constexpr float kRevScaleRpm = Engine::kLimiterRpm;
   static constexpr float kRevWarningFraction = 0.95f;
 
   void draw(LapTimer& laps, const CarReadout& car);

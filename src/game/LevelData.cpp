@@ -1,6 +1,19 @@
 #include "game/LevelData.h"
 
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
+
 namespace orvo::level {
+
+glm::vec2 mountainGroundPosition(int column, int row) {
+  // The grid is centred on the object's origin, then scaled, turned about +Y and moved.
+  const float x = (static_cast<float>(column) - kMountainGridSize * 0.5f) * kMountainScale.x;
+  const float z = (static_cast<float>(row) - kMountainGridSize * 0.5f) * kMountainScale.z;
+  const float yaw = glm::radians(kMountainYawDegrees);
+  return {kMountainPosition.x + std::cos(yaw) * x + std::sin(yaw) * z,
+          kMountainPosition.z - std::sin(yaw) * x + std::cos(yaw) * z};
+}
 
 const std::array<BoardPlacement, 6> kBoardTable{{
     {{-9.57f, -0.324262f, -278.7f}, 0.0f, true},

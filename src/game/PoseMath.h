@@ -6,9 +6,6 @@
 
 namespace orvo {
 
-// The car's degree-to-radian factor, kept as written so poses match the rest of the game exactly.
-inline constexpr float kRadiansPerDegree = 0.017453292f;
-
 // translate(position) × rotate(rotation).
 inline glm::mat4 carTransform(const glm::vec3& position, const glm::quat& rotation) {
   return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);

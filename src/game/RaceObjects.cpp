@@ -10,8 +10,6 @@ namespace orvo {
 
 namespace {
 
-constexpr float kDegrees = 0.017453292f;
-
 template <class T> T* place(const ObjectSink& add, std::unique_ptr<T> object) {
   return static_cast<T*>(add(std::move(object)));
 }
@@ -36,7 +34,7 @@ glm::quat yawRotation(float radians) {
 
 GameObjectCreateInfo mountainTerrainInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> grid) {
   return objectInfo(std::move(pipeline), std::move(grid), "Mountain Terrain", 0, level::kMountainPosition,
-                    yawRotation(level::kMountainYawDegrees * kDegrees), level::kMountainScale);
+                    yawRotation(glm::radians(level::kMountainYawDegrees)), level::kMountainScale);
 }
 
 RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, const RacePipelines& pipelines) {
@@ -46,10 +44,10 @@ RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, co
     const std::shared_ptr<Geometry>& mesh;
     bool front;
     glm::vec3 mountPoint;
-  } wheelRows[] = {{meshes.frontLeft, true, {-0.86215f, -0.23878f, -1.2081f}},
-                   {meshes.frontRight, true, {0.86215f, -0.23878f, -1.2081f}},
-                   {meshes.rearLeft, false, {0.645f, -0.238f, 1.44f}},
-                   {meshes.rearRight, false, {-0.645f, -0.238f, 1.44f}}};
+  } wheelRows[] = {{meshes.frontLeft, true, kFrontLeftMountPoint},
+                   {meshes.frontRight, true, kFrontRightMountPoint},
+                   {meshes.rearLeft, false, kRearLeftMountPoint},
+                   {meshes.rearRight, false, kRearRightMountPoint}};
   for (size_t i = 0; i < race.wheels.size(); ++i)
     race.wheels[i] =
         place(add, std::make_unique<WheelObject>(kindCreateInfo<WheelObject>(pipelines.phong, wheelRows[i].mesh),
@@ -68,7 +66,7 @@ RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, co
     const auto& row = level::kBoardTable[i];
     race.boards[i] =
         place(add, std::make_unique<BoardObject>(objectInfo(pipelines.phong, meshes.board, "Board", 5, row.position,
-                                                            yawRotation(row.rotationDegrees * kDegrees)),
+                                                            yawRotation(glm::radians(row.rotationDegrees))),
                                                  row.hundredMetres));
   }
 
@@ -82,9 +80,8 @@ RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, co
   race.skybox = place(add, std::make_unique<SkyboxObject>(objectInfo(pipelines.skybox, meshes.cube, "Skybox", 1)));
   race.mountainTerrain =
       place(add, std::make_unique<HeightmapObject>(mountainTerrainInfo(pipelines.terrain, meshes.terrainGrid)));
-  race.sun =
-      place(add, std::make_unique<GameObject>(objectInfo(pipelines.basic, meshes.cube, "Sun", 14, level::kSunPosition,
-                                                         glm::quat(1, 0, 0, 0), glm::vec3(50.0f))));
+  race.sun = place(add, std::make_unique<GameObject>(objectInfo(pipelines.basic, meshes.cube, "Sun", 14, kSunPosition,
+                                                                glm::quat(1, 0, 0, 0), glm::vec3(50.0f))));
 
   // Always drawn: the car with its wheels, the ground under it and everything around the horizon.
   for (GameObject* object :

@@ -1,6 +1,7 @@
 #include "RaceWorld.h"
 
 #include "BodyTags.h"
+#include "LevelData.h"
 #include "framework/GameObject.h"
 
 #include <algorithm>
@@ -96,11 +97,10 @@ RaceWorld::RaceWorld(const RaceWorldInfo& info) {
   trackBody = addStaticMesh(*info.track, trackMesh, trackShape);
   terrainBody = addStaticMesh(*info.terrain, terrainMesh, terrainShape);
 
-  finishLineShape = std::make_unique<btBoxShape>(btVector3(15.0f, 3.0f, 1.0f));
+  finishLineShape = std::make_unique<btBoxShape>(toBullet(level::kFinishLineHalfExtents));
   finishLine = std::make_unique<btPairCachingGhostObject>();
   finishLine->setCollisionShape(finishLineShape.get());
-  finishLine->setWorldTransform(
-      btTransform(btQuaternion::getIdentity(), toBullet(info.carStart + glm::vec3(0.0f, 1.0f, -10.0f))));
+  finishLine->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBullet(level::kFinishLineCentre)));
   finishLine->setCollisionFlags(finishLine->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   world->addCollisionObject(finishLine.get(), kFinishLineGroup, kFinishLineMask);
 }

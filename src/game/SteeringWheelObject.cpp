@@ -13,7 +13,7 @@ void SteeringWheelObject::updatePose(const glm::vec3& newCarPosition, const glm:
   if (std::abs(steering - acceptedSteering) < kDeadBand)
     steering = acceptedSteering;
   acceptedSteering = steering;
-  rotationAngle = kFullRotationDegrees * kRadiansPerDegree * steering;
+  rotationAngle = glm::radians(kFullRotationDegrees) * steering;
   carPosition = newCarPosition;
   carRotation = newCarRotation;
 

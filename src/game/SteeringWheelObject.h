@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Gearbox.h"
 #include "KindCreateInfo.h"
 #include "render/RaceObject.h"
 
@@ -25,9 +26,10 @@ public:
 
   void updatePose(const glm::vec3& carPosition, const glm::quat& carRotation, float steering);
 
+  // The wheel shows the engaged gear of this gearbox (the car's own) from now on.
+  void showGearOf(const Gearbox& shown) { gearbox = &shown; }
   // The gear shown on the wheel, 0 (neutral) to 6; it picks the wheel's texture.
-  int getGearDisplay() const { return gearDisplay; }
-  void setGearDisplay(int gear) { gearDisplay = gear; }
+  int getGearDisplay() const { return gearbox != nullptr ? gearbox->gear : Gearbox::kNeutral; }
   const glm::vec3& getMountPoint() const { return mountPoint; }
   float getAcceptedSteering() const { return acceptedSteering; }
   // Radians about the car's +Z axis.
@@ -35,7 +37,7 @@ public:
   const glm::vec3& getCarPosition() const { return carPosition; }
   const glm::quat& getCarRotation() const { return carRotation; }
 
-  ObjectLook look() const override { return {kGrey, {0.3f, 0.1f, 0.0f, 16.0f}, 7 + gearDisplay}; }
+  ObjectLook look() const override { return {kGrey, {0.3f, 0.1f, 0.0f, 16.0f}, 7 + getGearDisplay()}; }
 
 private:
   glm::vec3 mountPoint;
@@ -43,7 +45,7 @@ private:
   float rotationAngle = 0.0f;
   glm::vec3 carPosition{0.0f};
   glm::quat carRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  int gearDisplay = 0;
+  const Gearbox* gearbox = nullptr;
 };
 
 } // namespace orvo

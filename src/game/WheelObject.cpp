@@ -22,7 +22,7 @@ void WheelObject::updatePose(float travel, const glm::vec3& newCarPosition, cons
 
   carPosition = newCarPosition;
   carRotation = newCarRotation;
-  steerAngle = steerable ? steerDegrees * kRadiansPerDegree : 0.0f;
+  steerAngle = steerable ? glm::radians(steerDegrees) : 0.0f;
 
   const glm::mat4 pose =
       carTransform(carPosition, carRotation) *

@@ -24,6 +24,8 @@ class WheelObject : public RaceObject {
 public:
   static constexpr uint32_t kKind = 1;
   static constexpr const char* kName = "Tire";
+  // Full lock of a steerable wheel.
+  static constexpr float kMaxSteerDegrees = 15.0f;
 
   // Only the front wheels steer; hub is the mount point in the car's model space.
   WheelObject(const GameObjectCreateInfo& info, bool isFront, const glm::vec3& hub);
@@ -36,7 +38,6 @@ public:
   void resetPose();
 
   bool isSteerable() const { return steerable; }
-  float getMaxSteerAngle() const { return maxSteerAngle; }
   float getAngularSpeed() const { return angularSpeed; }
   void setAngularSpeed(float speed) { angularSpeed = speed; }
   float getRadius() const { return radius; }
@@ -53,8 +54,6 @@ public:
 
 private:
   bool steerable;
-  // Full lock in degrees; the front-left wheel's value also scales the car's yaw.
-  float maxSteerAngle = 15.0f;
   // Drive-wheel speed; only the rear wheels are driven.
   float angularSpeed = 0.0f;
   float radius = 0.5f;

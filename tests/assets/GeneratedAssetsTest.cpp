@@ -1,8 +1,10 @@
 // The files the asset generator wrote into the build folder, read the way the game reads them
 // (tests run with the build folder as working directory).
+#include "framework/AssetManifest.h"
 #include "framework/Models.h"
 #include "game/Circuit.h"
 #include "game/LevelData.h"
+#include "game/WheelObject.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <ranges>
 
 namespace orvo {
 namespace {
@@ -23,27 +26,8 @@ namespace fs = std::filesystem;
 using level::Circuit;
 constexpr float kPi = std::numbers::pi_v<float>;
 
-const std::vector<std::string> kModelFiles{"chassis_without_cockpit.glb",
-                                           "front_left_done1.glb",
-                                           "front_right_done1.glb",
-                                           "rear_left_done1.glb",
-                                           "rear_right_done1.glb",
-                                           "track_lite.glb",
-                                           "terrain_improved1.glb",
-                                           "100m_board.glb",
-                                           "50m_board.glb",
-                                           "barrier 1.glb",
-                                           "cockpit.glb",
-                                           "steering_wheel4.glb"};
-
-std::vector<std::string> textureFiles() {
-  std::vector<std::string> files{"sun_glow.png",       "flare_halo.png", "flare_ghost.png",
-                                 "flare_halo_rgb.png", "heightmap.png",  "heightmap texture 7.jpg"};
-  for (int i = 1; i <= 6; ++i) {
-    files.push_back("steering wheel texture " + std::to_string(i) + ".png");
-    files.push_back("cubemap9 texture " + std::to_string(i) + ".png");
-  }
-  return files;
+bool isModel(const AssetFile& file) {
+  return file.path.ends_with(".glb");
 }
 
 struct Bounds {
@@ -62,11 +46,8 @@ Bounds boundsOf(const Geometry& g) {
 
 TEST(GeneratedAssets, EveryFileTheGameReadsIsThere) {
   std::vector<fs::path> paths{"assets/fonts/GeistMono-Regular.ttf"};
-  for (const std::string& f : kModelFiles) {
-    paths.push_back(fs::path("assets/models") / f);
-  }
-  for (const std::string& f : textureFiles()) {
-    paths.push_back(fs::path("assets/textures") / f);
+  for (const AssetFile& file : kAssetFiles) {
+    paths.emplace_back(file.path);
   }
   for (const fs::path& p : paths) {
     ASSERT_TRUE(fs::is_regular_file(p)) << p;
@@ -75,12 +56,12 @@ TEST(GeneratedAssets, EveryFileTheGameReadsIsThere) {
 }
 
 TEST(GeneratedAssets, ModelsAreBinaryGltfWithSixteenBitIndicesAndOneEmbeddedTexture) {
-  for (const std::string& f : kModelFiles) {
-    SCOPED_TRACE(f);
+  for (const AssetFile& file : kAssetFiles | std::views::filter(isModel)) {
+    SCOPED_TRACE(file.path);
     tinygltf::TinyGLTF loader;
     tinygltf::Model model;
     std::string error, warning;
-    ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, "assets/models/" + f)) << error;
+    ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, std::string(file.path))) << error;
     ASSERT_FALSE(model.meshes.empty());
     for (const auto& mesh : model.meshes) {
       for (const auto& primitive : mesh.primitives) {
@@ -127,7 +108,7 @@ const RaceModels& models() {
 
 TEST(GeneratedAssets, ModelsLoadWithTexturesAndTextureCoordinatesInsideTheirPicture) {
   // The texture array samples with clamp-to-edge, so coordinates outside 0..1 would smear.
-  ASSERT_EQ(models().byName.size(), 12u);
+  ASSERT_EQ(models().byName.size(), static_cast<size_t>(std::ranges::count_if(kAssetFiles, isModel)));
   for (const auto& [name, model] : models().byName) {
     SCOPED_TRACE(name);
     EXPECT_GT(model->getVertices().size(), 0u);
@@ -146,10 +127,10 @@ TEST(GeneratedAssets, CarPartsSitWhereTheCarExpectsThem) {
   const struct {
     const char* name;
     glm::vec3 mount;
-  } wheels[] = {{"FrontLeft", {-0.86215f, -0.23878f, -1.2081f}},
-                {"FrontRight", {0.86215f, -0.23878f, -1.2081f}},
-                {"RearLeft", {0.645f, -0.238f, 1.44f}},
-                {"RearRight", {-0.645f, -0.238f, 1.44f}}};
+  } wheels[] = {{"FrontLeft", kFrontLeftMountPoint},
+                {"FrontRight", kFrontRightMountPoint},
+                {"RearLeft", kRearLeftMountPoint},
+                {"RearRight", kRearRightMountPoint}};
   for (const auto& wheel : wheels) {
     SCOPED_TRACE(wheel.name);
     const Bounds b = boundsOf(models()[wheel.name]);
@@ -310,18 +291,11 @@ TEST(GeneratedAssets, NoGroundLiesBeneathTheDrivingSurface) {
   EXPECT_EQ(covered, 0);
 }
 
-glm::vec2 mountainTexelPosition(int column, int row) {
-  const float lx = (static_cast<float>(column) - level::kMountainGridSize * 0.5f) * level::kMountainScale.x;
-  const float lz = (static_cast<float>(row) - level::kMountainGridSize * 0.5f) * level::kMountainScale.z;
-  const float a = level::kMountainYawDegrees * kPi / 180.0f;
-  return {level::kMountainPosition.x + std::cos(a) * lx + std::sin(a) * lz,
-          level::kMountainPosition.z - std::sin(a) * lx + std::cos(a) * lz};
-}
-
 TEST(GeneratedAssets, HeightMapStaysUnderTheGroundNearTheCircuitAndBuriesTheGroundsEdge) {
   int width = 0, height = 0, channels = 0;
-  ASSERT_TRUE(stbi_is_16_bit("assets/textures/heightmap.png"));
-  stbi_us* samples = stbi_load_16("assets/textures/heightmap.png", &width, &height, &channels, 1);
+  const std::string heightMap(assetPath("heightmap"));
+  ASSERT_TRUE(stbi_is_16_bit(heightMap.c_str()));
+  stbi_us* samples = stbi_load_16(heightMap.c_str(), &width, &height, &channels, 1);
   ASSERT_NE(samples, nullptr);
   EXPECT_EQ(width, level::kMountainGridSize);
   EXPECT_EQ(height, level::kMountainGridSize);
@@ -340,7 +314,7 @@ TEST(GeneratedAssets, HeightMapStaysUnderTheGroundNearTheCircuitAndBuriesTheGrou
       const float h = samples[r * width + c] / 65535.0f;
       const float y = level::kMountainPosition.y + h * level::kMountainHeightScale * level::kMountainScale.y;
       highest = std::max(highest, y);
-      const glm::vec2 p = mountainTexelPosition(c, r);
+      const glm::vec2 p = level::mountainGroundPosition(c, r);
       if (glm::all(glm::greaterThan(p, lo - 100.0f)) && glm::all(glm::lessThan(p, hi + 100.0f))) {
         ++nearCircuit;
         ASSERT_LT(y, level::kGroundLevel - 1.0f) << "mountain pokes through at " << p.x << ", " << p.y;
@@ -392,8 +366,8 @@ TEST(GeneratedAssets, SkyCubeHasSixEqualFacesWithTheSunGlowTowardsTheSun) {
     stbi_image_free(pixels);
   }
   ASSERT_GT(bright, 0);
-  const float angle = std::acos(glm::dot(glm::normalize(sum), glm::normalize(level::kSunPosition)));
-  EXPECT_LT(angle, 1.0f * kPi / 180.0f);
+  const float angle = std::acos(glm::dot(glm::normalize(sum), glm::normalize(kSunPosition)));
+  EXPECT_LT(angle, glm::radians(1.0f));
 }
 
 TEST(GeneratedAssets, GearTexturesMatchTheWheelsOwnPicture) {

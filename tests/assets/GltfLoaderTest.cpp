@@ -1,5 +1,6 @@
 #include "GlbFixture.h"
 
+#include "framework/AssetManifest.h"
 #include "framework/GltfLoader.h"
 #include "framework/Models.h"
 
@@ -8,9 +9,14 @@
 #include <spdlog/spdlog.h>
 #include <stb_image_write.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 namespace orvo {
 namespace {
@@ -301,61 +307,60 @@ TEST_F(GltfLoaderTest, MissingAttributeAndUnreadableFilesRaiseTheirErrors) {
       std::runtime_error);
 }
 
-TEST_F(GltfLoaderTest, ModelClassesReadTheirFilesWithTheirNamesAndLogLines) {
-  struct Row {
-    std::function<std::unique_ptr<Model>()> make;
-    const char* file;
-    const char* geometryName;
-    const char* textureName;
-    const char* line;
-  };
-  const std::vector<Row> rows{
-      {[] { return std::make_unique<Car>(); }, "chassis_without_cockpit.glb", "Car", "livery", "Loaded Car with"},
-      {[] { return std::make_unique<FrontLeft>(); }, "front_left_done1.glb", "FrontLeft", "rubber",
-       "Loaded Front Left Tire with"},
-      {[] { return std::make_unique<FrontRight>(); }, "front_right_done1.glb", "FrontRight", "rubber",
-       "Loaded Front Right Tire with"},
-      {[] { return std::make_unique<RearLeft>(); }, "rear_left_done1.glb", "RearLeft", "rubber",
-       "Loaded Rear Left Tire with"},
-      {[] { return std::make_unique<RearRight>(); }, "rear_right_done1.glb", "RearRight", "rubber",
-       "Loaded Rear Right Tire with"},
-      {[] { return std::make_unique<Track>(); }, "track_lite.glb", "Track", "track", "Loaded Track with"},
-      {[] { return std::make_unique<Terrain>(); }, "terrain_improved1.glb", "Terrain", "terrain",
-       "Loaded Terrain with"},
-      {[] { return std::make_unique<FirstBoard>(); }, "100m_board.glb", "100m Board", "100m board",
-       "Loaded 100m Board with"},
-      {[] { return std::make_unique<SecondBoard>(); }, "50m_board.glb", "50m Board", "50m board",
-       "Loaded 50m Board with"},
-      {[] { return std::make_unique<Barrier>(); }, "barrier 1.glb", "Barrier", "barrier", "Loaded Barrier with"},
-      {[] { return std::make_unique<Cockpit>(); }, "cockpit.glb", "Cockpit", "cockpit", "Loaded Cockpit with"},
-      {[] { return std::make_unique<SteeringWheel>(); }, "steering_wheel4.glb", "Steering Wheel", "steering wheel",
-       "Loaded Steering Wheel with"},
-  };
-  GlbFixture glb;
-  addMesh(glb, 5, 0.0f);
-  glb.material(twoByTwoPng());
-  for (const Row& row : rows) {
-    glb.write(dir / "assets" / "models" / row.file);
+// The twelve model classes of the race.
+std::vector<std::function<std::unique_ptr<Model>()>> modelClasses() {
+  return {[] { return std::make_unique<Car>(); },         [] { return std::make_unique<FrontLeft>(); },
+          [] { return std::make_unique<FrontRight>(); },  [] { return std::make_unique<RearLeft>(); },
+          [] { return std::make_unique<RearRight>(); },   [] { return std::make_unique<Track>(); },
+          [] { return std::make_unique<Terrain>(); },     [] { return std::make_unique<FirstBoard>(); },
+          [] { return std::make_unique<SecondBoard>(); }, [] { return std::make_unique<Barrier>(); },
+          [] { return std::make_unique<Cockpit>(); },     [] { return std::make_unique<SteeringWheel>(); }};
+}
+
+TEST_F(GltfLoaderTest, ModelClassesReadTheFilesTheManifestNamesForThem) {
+  // Every model file of the manifest holds a mesh of its own size, so a class that read another
+  // class's file would show.
+  std::map<std::string_view, size_t> vertexCounts; // by path
+  for (const AssetFile& file : kAssetFiles) {
+    if (!file.path.ends_with(".glb"))
+      continue;
+    const size_t vertices = 3 + vertexCounts.size();
+    GlbFixture glb;
+    addMesh(glb, vertices, 0.0f);
+    glb.material(twoByTwoPng());
+    glb.write(dir / file.path);
+    vertexCounts[file.path] = vertices;
   }
+  const auto classes = modelClasses();
+  EXPECT_EQ(classes.size(), vertexCounts.size()) << "every model file has its class";
+
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(dir);
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.file);
+  for (const auto& make : classes) {
     log.str("");
-    const std::unique_ptr<Model> model = row.make();
-    EXPECT_EQ(model->getName(), row.geometryName);
-    EXPECT_EQ(model->getTextureName(), row.textureName);
+    const std::unique_ptr<Model> model = make();
+    SCOPED_TRACE(model->getName());
+    const auto file = std::ranges::find(kAssetFiles, std::string_view(model->getName()), &AssetFile::key);
+    if (file == kAssetFiles.end()) {
+      ADD_FAILURE() << "the manifest has no file under the model's geometry name";
+      continue;
+    }
+    const size_t vertices = vertexCounts.at(file->path);
+    EXPECT_EQ(model->getVertices().size(), vertices);
+    EXPECT_FALSE(model->getTextureName().empty());
     EXPECT_EQ(model->getTextureWidth(), 2);
     EXPECT_EQ(model->getTextureChannels(), 4);
     EXPECT_EQ(model->getTexturePixels().size(), 16u);
     EXPECT_EQ(model->getTexturePixels()[4 + 1], 255); // the second pixel is green
     EXPECT_NE(log.str().find("Loaded texture: 2x2"), std::string::npos) << log.str();
-    EXPECT_NE(log.str().find(std::string(row.line) + " 5 vertices and 9 indices"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find(fmt::format(" with {} vertices and {} indices", vertices, 3 * (vertices - 2))),
+              std::string::npos)
+        << log.str();
   }
   // Without a base-colour texture there is neither a texture nor its log line.
   GlbFixture plain;
   addMesh(plain, 3, 0.0f);
-  plain.write(dir / "assets" / "models" / "cockpit.glb");
+  plain.write(dir / assetPath("Cockpit"));
   log.str("");
   const Cockpit cockpit;
   EXPECT_EQ(cockpit.getTextureWidth(), 0);

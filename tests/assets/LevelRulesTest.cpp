@@ -122,7 +122,7 @@ TEST(BoardTable, BoardsStandBesideTheTrackBeforeTheirCorners) {
     const glm::vec2 centre(board.position.x, board.position.z);
     const NearestPoint n = circuit.nearest(centre);
     // Beside the track: off the surface with its whole collision box, but within a few metres.
-    const float a = board.rotationDegrees * kPi / 180.0f;
+    const float a = glm::radians(board.rotationDegrees);
     const glm::vec2 across(std::cos(a), -std::sin(a));
     const glm::vec2 along(std::sin(a), std::cos(a));
     for (float s : {-1.0f, 1.0f}) {
@@ -132,7 +132,7 @@ TEST(BoardTable, BoardsStandBesideTheTrackBeforeTheirCorners) {
     }
     EXPECT_LT(n.distance - n.point.halfWidth, 6.0f);
     // Facing the cars that come towards it.
-    EXPECT_NEAR(a, std::fmod(n.point.heading, 2.0f * kPi), 5.0f * kPi / 180.0f);
+    EXPECT_NEAR(a, std::fmod(n.point.heading, 2.0f * kPi), glm::radians(5.0f));
     // The corner begins about 100 m (or 50 m) further on.
     const float toCorner = circuit.distanceToNextArc(n.point.distance);
     EXPECT_NEAR(toCorner, board.hundredMetres ? 100.0f : 50.0f, 12.0f);
@@ -164,7 +164,8 @@ TEST(FinishLine, SpansTheTrackTenMetresAheadOfTheStart) {
 }
 
 TEST(DrivingLine, IsCloseAndCanBeHeldByTheCar) {
-  const std::vector<DrivingLinePoint> line = drivingLine(circuit, 2.0f);
+  const CarLimits car = kCarLimits;
+  const std::vector<DrivingLinePoint> line = drivingLine(circuit, car, 2.0f);
   ASSERT_GT(line.size(), 1000u);
   float lapSeconds = 0.0f;
   for (size_t i = 0; i < line.size(); ++i) {
@@ -174,7 +175,8 @@ TEST(DrivingLine, IsCloseAndCanBeHeldByTheCar) {
     ASSERT_LE(gap, 2.01f) << i;
     const float v = p.targetSpeedKmh / 3.6f;
     // Yaw needed against the car's limit at that speed.
-    EXPECT_LE(v * std::abs(p.curvature), 1.5f * (1.0f - p.targetSpeedKmh / 250.0f) + 1e-4f) << i;
+    EXPECT_LE(v * std::abs(p.curvature), car.yawRateAtRest * (1.0f - p.targetSpeedKmh / car.steerFreeSpeedKmh) + 1e-4f)
+        << i;
     // Never asks for more braking than the car has (about 7.5 m/s^2 with the brake on).
     const float vNext = next.targetSpeedKmh / 3.6f;
     EXPECT_LE(v * v - vNext * vNext, 2.0f * 7.5f * gap + 1e-2f) << i;

@@ -250,8 +250,8 @@ TEST_P(YawTest, SteeringTurnsLessWithSpeedAndNotAtAStandstill) {
   EXPECT_NEAR(car->getSpeedKmh(), param.speedKmh, 0.01f);
   EXPECT_NEAR(yawOf(car->getRotation()) / dt, param.yawRate, 1e-3f);
   if (param.visualDefined) {
-    EXPECT_NEAR(frontLeft->getSteerAngle(), param.visualDegrees * 0.017453292f, 1e-5f);
-    EXPECT_NEAR(frontRight->getSteerAngle(), param.visualDegrees * 0.017453292f, 1e-5f);
+    EXPECT_NEAR(frontLeft->getSteerAngle(), glm::radians(param.visualDegrees), 1e-5f);
+    EXPECT_NEAR(frontRight->getSteerAngle(), glm::radians(param.visualDegrees), 1e-5f);
   }
   EXPECT_EQ(rearLeft->getSteerAngle(), 0.0f);
   if (param.yawRate > 0.0f) {
@@ -443,7 +443,7 @@ TEST_F(CarTest, SteeringWheelIgnoresSmallChanges) {
                            Turn{-1.0f, -1.0f}, Turn{-0.96f, -1.0f}}) {
     steeringWheel->updatePose(glm::vec3(1.0f, 2.0f, 3.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), turn.steering);
     EXPECT_FLOAT_EQ(steeringWheel->getAcceptedSteering(), turn.accepted) << turn.steering;
-    EXPECT_FLOAT_EQ(steeringWheel->getRotationAngle(), 90.0f * 0.017453292f * turn.accepted);
+    EXPECT_FLOAT_EQ(steeringWheel->getRotationAngle(), glm::radians(90.0f) * turn.accepted);
   }
   // Full right lock turns the wheel a quarter turn about the car's +Z through its hub.
   const glm::mat4 pose =

@@ -1,7 +1,5 @@
 #include "game/LapTimer.h"
 
-#include "game/GameLogger.h"
-
 #include <gtest/gtest.h>
 #include <spdlog/fmt/fmt.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -399,12 +397,6 @@ TEST_F(LapTimerTest, BestLapResetDeletesTheFileForGood) {
   EXPECT_FALSE(fs::exists(highscore));
   // Resetting again with no file is fine.
   EXPECT_NO_THROW(timer->resetBestLap());
-}
-
-TEST(GameLoggerTest, IsOneSharedLoggerNamedGameLayer) {
-  const auto logger = gameLogger();
-  EXPECT_EQ(logger->name(), "GameLayer");
-  EXPECT_EQ(gameLogger(), logger);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "Autopilot.h"
 
 #include "game/CarObject.h"
+#include "game/LevelData.h"
+#include "game/WheelObject.h"
 
 #include <SDL3/SDL_events.h>
 #include <glm/geometric.hpp>
@@ -15,9 +17,6 @@ namespace {
 
 constexpr float kLineStep = 2.0f;      // metres between driving-line points
 constexpr size_t kSearchAhead = 40;    // line points searched ahead for the nearest one
-constexpr float kYawRateAtRest = 1.5f; // rad/s at full lock, falling linearly to 0 at top steer speed
-constexpr float kWheelRadius = 0.5f;   // rolling radius of the driven wheels
-constexpr float kRpmPerWheelSpeed = 480.0f / 6.2831855f;
 constexpr float kShiftCeilingRpm = 8600.0f; // never pick a gear that would run into the limiter
 constexpr float kShiftInterval = 0.3f;      // seconds between gear changes, as a hand on the paddles
 constexpr float kSpeedLead = 0.25f;         // seconds: the speed target is read this far ahead
@@ -30,7 +29,7 @@ glm::vec2 planar(const glm::vec3& v) {
 } // namespace
 
 Autopilot::Autopilot(CarObject& driven, const level::Circuit& track, CornerCut corner)
-    : car(driven), circuit(track), line(level::drivingLine(track, kLineStep)), cut(corner) {}
+    : car(driven), circuit(track), line(level::drivingLine(track, level::kCarLimits, kLineStep)), cut(corner) {}
 
 float Autopilot::distanceDriven() const {
   return static_cast<float>(laps) * circuit.length() + line[nearest].distance;
@@ -84,9 +83,9 @@ void Autopilot::steer(float speed, float lookahead) {
   const float curvature = 2.0f * std::sin(alpha) / std::max(glm::length(toTarget), 1.0f);
 
   float steering = 0.0f;
-  const float steerFactor = 1.0f - std::clamp(car.getSpeedKmh() / car.getMaxSpeedKmh(), 0.0f, 1.0f);
+  const float steerFactor = 1.0f - std::clamp(car.getSpeedKmh() / level::kCarLimits.steerFreeSpeedKmh, 0.0f, 1.0f);
   if (speed > 0.5f && steerFactor > 0.0f)
-    steering = std::clamp(curvature * speed / (kYawRateAtRest * steerFactor), -1.0f, 1.0f);
+    steering = std::clamp(curvature * speed / (level::kCarLimits.yawRateAtRest * steerFactor), -1.0f, 1.0f);
   // The stick's X axis is positive to the right; steering is positive to the left.
   if (steering != sentSteering) {
     sendAxis(SDL_GAMEPAD_AXIS_LEFTX, -steering);
@@ -121,14 +120,14 @@ void Autopilot::chooseGear(float deltaSeconds) {
     return;
   const Gearbox& gearbox = car.getGearbox();
   const Engine& engine = car.getEngine();
-  const float wheelSpeed = car.getSpeedKmh() / 3.6f / kWheelRadius;
+  const float wheelSpeed = car.getSpeedKmh() / 3.6f / car.getWheels()[CarObject::kRearLeft]->getRadius();
 
   // The engine pulls hardest where (1 - rpm / limiter) x ratio is largest; the revs never fall
   // below idle, so first gear is best from rest.
   int best = gearbox.gear;
   float bestDrive = -1.0f;
   for (int gear = 1; gear <= Gearbox::kTopGear; ++gear) {
-    const float rpm = std::max(engine.idleRpm, wheelSpeed * kRpmPerWheelSpeed * gearbox.ratio(gear));
+    const float rpm = std::max(engine.idleRpm, wheelSpeed * CarObject::kRpmPerWheelSpeed * gearbox.ratio(gear));
     if (rpm > kShiftCeilingRpm)
       continue;
     const float drive = (1.0f - rpm / engine.limiterRpm) * gearbox.ratio(gear);

@@ -2,6 +2,7 @@
 #include "HeadlessRace.h"
 
 #include "game/Circuit.h"
+#include "game/LevelData.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TwoLaps driveTwoLaps(CapturedLog& log, CornerCut cut = {}) {
 }
 
 // Bounds for a lap of this car on this circuit. Fastest: every metre at the highest speed the
-// car's yaw limit allows there (1.5 rad/s at rest, none at 250 km/h), with instant acceleration
+// car's yaw limit allows there, with instant acceleration
 // and braking. Slowest we accept: half again the time of the driving line's own target speeds.
 struct LapBounds {
   float fastest = 0.0f;
@@ -105,13 +106,15 @@ struct LapBounds {
 };
 
 LapBounds lapBounds() {
-  const auto line = level::drivingLine(level::Circuit::race(), 2.0f);
+  const level::CarLimits car = level::kCarLimits;
+  const auto line = level::drivingLine(level::Circuit::race(), car, 2.0f);
   const float length = level::Circuit::race().length();
   LapBounds bounds;
   for (size_t i = 0; i < line.size(); ++i) {
     const float next = i + 1 < line.size() ? line[i + 1].distance : length;
     const float gap = next - line[i].distance;
-    const float yawLimited = 1.5f / (std::abs(line[i].curvature) + 1.5f / (250.0f / 3.6f));
+    const float yawLimited =
+        car.yawRateAtRest / (std::abs(line[i].curvature) + car.yawRateAtRest / (car.steerFreeSpeedKmh / 3.6f));
     bounds.fastest += gap / yawLimited;
     bounds.slowest += 1.5f * gap / (line[i].targetSpeedKmh / 3.6f);
   }
@@ -156,8 +159,7 @@ TEST(Autopilot, CuttingAcrossTheInsideOfTheFirstCornerInvalidatesTheLap) {
   const float cornerStart = circuit.distanceToNextArc(0.0f);
   const level::CentrelinePoint entry = circuit.at(cornerStart + 1.0f);
   const level::CircuitPiece& corner = circuit.getPieces()[static_cast<size_t>(entry.piece)];
-  const float cornerEnd =
-      cornerStart + corner.radius * std::abs(corner.turnDegrees) * std::numbers::pi_v<float> / 180.0f;
+  const float cornerEnd = cornerStart + corner.radius * glm::radians(std::abs(corner.turnDegrees));
   CapturedLog log;
   const TwoLaps run =
       driveTwoLaps(log, CornerCut{.fromDistance = cornerStart - 50.0f, .toDistance = cornerEnd, .lookahead = 100.0f});

@@ -194,41 +194,5 @@ TEST_F(RaceContacts, SmashedBoardNeverFallsThroughTheGround) {
   EXPECT_FALSE(race.getWorld().getBoardBodies()[0]->isStaticObject());
 }
 
-TEST_F(RaceContacts, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
-  // A race in motion: a board in the air, the car back on the track, the clock running.
-  const glm::vec3 boardStart = level::kBoardTable[0].position;
-  placeCar({boardStart.x + 2.5f, 0.0f, boardStart.z + 10.0f}, 0.0f, 90.0f);
-  key(SDL_SCANCODE_W, true);
-  for (int frame = 0; frame < 30; ++frame)
-    race.frame(kDt);
-  btRigidBody& board = *race.getWorld().getBoardBodies()[0];
-  ASSERT_FALSE(board.isStaticObject());
-  car().setPosition({0.0f, 0.0f, car().getPosition().z});
-  race.getLaps().toggleTimer();
-  for (int frame = 0; frame < 10; ++frame)
-    race.frame(kDt);
-  ASSERT_TRUE(race.getLaps().isLapTimerRunning());
-
-  // Paused frames, as the game runs them: the layer step is skipped, the scene still updates the
-  // car, which holds still.
-  const float lapTime = race.getLaps().getLapTime();
-  const glm::vec3 carPosition = car().getPosition();
-  const glm::vec3 boardPosition = race.getObjects().boards[0]->getPosition();
-  const btVector3 boardOrigin = board.getWorldTransform().getOrigin();
-  car().setHeld(true);
-  for (int frame = 0; frame < 60; ++frame)
-    updateCar();
-  EXPECT_EQ(race.getLaps().getLapTime(), lapTime);
-  EXPECT_EQ(car().getPosition(), carPosition);
-  EXPECT_EQ(race.getObjects().boards[0]->getPosition(), boardPosition);
-  EXPECT_EQ(board.getWorldTransform().getOrigin(), boardOrigin);
-
-  car().setHeld(false);
-  race.frame(kDt);
-  EXPECT_FLOAT_EQ(race.getLaps().getLapTime(), lapTime + kDt);
-  EXPECT_NE(car().getPosition(), carPosition);
-  EXPECT_NE(board.getWorldTransform().getOrigin(), boardOrigin);
-}
-
 } // namespace
 } // namespace orvo

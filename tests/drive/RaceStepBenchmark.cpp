@@ -5,6 +5,7 @@
 #include "game/Circuit.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <spdlog/sinks/null_sink.h>
 
 #include <chrono>
@@ -14,6 +15,8 @@ namespace orvo {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+// Below this mean speed the timed steps are not those of a race.
+constexpr double kRacingKmh = 100.0;
 
 // One full layer step (kinematic sync, collision detection, contact scan with push-out and board
 // check, physics step, smashed boards, lap logic) with the whole world, while the autopilot keeps
@@ -30,7 +33,8 @@ void raceStep(benchmark::State& state) {
     race.frame(kDt);
   }
 
-  const float startDistance = pilot.distanceDriven();
+  // The car's speedometer over the timed steps, to show it really was racing.
+  double speedSumKmh = 0.0;
   for (auto _ : state) {
     pilot.drive(kDt);
     const auto start = std::chrono::steady_clock::now();
@@ -40,11 +44,16 @@ void raceStep(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     FrameContext unused;
     race.getCar().onUpdate(kDt, unused);
+    speedSumKmh += race.getCar().getSpeedKmh();
   }
-  // The car's average speed over the timed steps, to show it really was racing.
-  const double driven = pilot.distanceDriven() - startDistance;
-  state.counters["mean_kmh"] = driven / (static_cast<double>(state.iterations()) * kDt) * 3.6;
   std::filesystem::remove(record);
+  // A figure for a car that was not racing (stuck on a barrier, say) would time the wrong work.
+  const double meanKmh = speedSumKmh / static_cast<double>(state.iterations());
+  if (meanKmh < kRacingKmh) {
+    state.SkipWithError(fmt::format("the car averaged {:.0f} km/h: it was not racing", meanKmh));
+    return;
+  }
+  state.counters["mean_kmh"] = meanKmh;
 }
 BENCHMARK(raceStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -7,7 +7,10 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvo {
@@ -48,12 +51,23 @@ TEST(Application, StartsRendersFramesAndQuits) {
   logger->set_pattern("[%l] %v");
   spdlog::set_default_logger(logger);
 
+  std::string deviceName;
   {
     Application application(testSpec());
     EXPECT_EQ(Application::get(), &application);
     const auto context = application.getContext();
-    EXPECT_EQ(context->getDevice()->getName().rfind("llvmpipe", 0), 0u);
-    EXPECT_EQ(context->getExtensions().enabledNames().size(), 6u) << "lavapipe offers every extension";
+    deviceName = context->getDevice()->getName();
+    EXPECT_FALSE(deviceName.empty());
+    // Every extension the GPU offers of those asked for is enabled, and the required ones always.
+    const rhi::Extensions& extensions = context->getExtensions();
+    for (const auto& extension : extensions.list()) {
+      const bool enabled = std::ranges::any_of(
+          extensions.enabledNames(), [&](const char* name) { return std::string_view(name) == extension->getName(); });
+      EXPECT_EQ(enabled, extension->isActive()) << extension->getName();
+      if (extension->requestedLevel == rhi::FeatureRequest::Required) {
+        EXPECT_TRUE(enabled) << extension->getName();
+      }
+    }
     EXPECT_EQ(context->getSwapchain().getExtent().width, 640u);
 
     application.setScene(std::make_unique<Scene>(context));
@@ -78,7 +92,11 @@ TEST(Application, StartsRendersFramesAndQuits) {
                       "\t- Framebuffer Size: [w=640, h=360]\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("[info] Using PhysicalDevice: llvmpipe"), std::string::npos) << text;
+  // The chosen GPU is named (in its vendor's colour).
+  const size_t chosen = text.find("[info] Using PhysicalDevice: ");
+  ASSERT_NE(chosen, std::string::npos) << text;
+  const std::string line = text.substr(chosen, text.find('\n', chosen) - chosen);
+  EXPECT_NE(line.find(deviceName), std::string::npos) << line;
   EXPECT_EQ(text.find("[error]"), std::string::npos) << text;
   EXPECT_EQ(text.find("[critical]"), std::string::npos) << text;
 }

@@ -1,16 +1,20 @@
+#include "game/GameLayer.h"
 #include "framework/Application.h"
 #include "framework/DebugLayer.h"
 #include "framework/DeviceExtensions.h"
 #include "framework/Geometry.h"
 #include "framework/rhi/Buffer.h"
-#include "game/GameLayer.h"
 #include "game/GameLogger.h"
+#include "game/LevelData.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
+#include <vk_mem_alloc.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 namespace orvo {
 namespace {
@@ -35,7 +39,6 @@ SDL_Event keyDown(SDL_Scancode scancode) {
 // Presses X once the loop runs, so that the debug renderer draws a few frames, then quits.
 class DebugViewProbe : public ILayer {
 public:
-  static inline int frames = 0;
   void onEvent(const SDL_Event&) override {}
   void onUpdate(float) override {
     ++frames;
@@ -50,6 +53,9 @@ public:
   }
   void onRender(FrameContext&) override {}
   void onImGui() override {}
+
+private:
+  int frames = 0;
 };
 
 // The game runs in a scratch folder (its record file lands there) that sees the built assets.
@@ -150,13 +156,110 @@ TEST_F(GameOnLavapipe, KeyCommandsActOnTheRace) {
                        "Game is now UNPAUSED\n");
 }
 
+// The debug renderer's last depth picture, read back from the GPU.
+std::vector<float> readDepth(rhi::VulkanContext& context, const rhi::Image& depth) {
+  const VkExtent2D extent = depth.getExtent();
+  const VkDeviceSize bytes = VkDeviceSize{extent.width} * extent.height * sizeof(float);
+  const auto buffer = rhi::Buffer::create({.size = bytes,
+                                           .usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                                           .hostVisible = true,
+                                           .name = "DepthReadback",
+                                           .device = context.getDevice()})
+                          .value();
+  context.immediateSubmit([&](const vk::CommandBuffer& commandBuffer) {
+    const VkImageMemoryBarrier2 barrier{.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
+                                        .srcStageMask = VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
+                                        .srcAccessMask = VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                                        .dstStageMask = VK_PIPELINE_STAGE_2_COPY_BIT,
+                                        .dstAccessMask = VK_ACCESS_2_TRANSFER_READ_BIT,
+                                        .oldLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+                                        .newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                                        .image = depth.getHandle(),
+                                        .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}};
+    const VkDependencyInfo dependency{
+        .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &barrier};
+    vkCmdPipelineBarrier2(commandBuffer, &dependency);
+    const VkBufferImageCopy region{.imageSubresource = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 0, 1},
+                                   .imageExtent = {extent.width, extent.height, 1}};
+    vkCmdCopyImageToBuffer(commandBuffer, depth.getHandle(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer->getHandle(),
+                           1, &region);
+  });
+  std::vector<float> texels(static_cast<size_t>(extent.width) * extent.height);
+  EXPECT_EQ(
+      vmaCopyAllocationToMemory(context.getDevice()->getAllocator(), buffer->getAllocation(), 0, texels.data(), bytes),
+      VK_SUCCESS);
+  return texels;
+}
+
 TEST_F(GameOnLavapipe, DebugRendererDrawsTheRace) {
   application->pushLayer<DebugViewProbe>();
   application->run();
-  // The quit pushed in frame 6 ends the loop after frame 7.
-  EXPECT_EQ(DebugViewProbe::frames, 7);
-  ASSERT_NE(application->getDebugLayer(), nullptr);
-  EXPECT_TRUE(application->getDebugLayer()->isEnabled());
+  const DebugLayer* debug = application->getDebugLayer();
+  ASSERT_NE(debug, nullptr);
+  ASSERT_TRUE(debug->isEnabled());
+
+  // From the driver's seat the car, the track and the ground fill the picture below the horizon; the
+  // sky above it stays clear.
+  const std::vector<float> depth = readDepth(*application->getContext(), debug->getDepthImage());
+  const double drawn = static_cast<double>(std::ranges::count_if(depth, [](float d) { return d < 1.0f; })) /
+                       static_cast<double>(depth.size());
+  EXPECT_GT(drawn, 0.25);
+  EXPECT_LT(drawn, 0.9);
+}
+
+// Puts the car at `position` facing -Z in third gear, rolling at `speedKmh` with the throttle held.
+void driveFrom(CarObject& car, const glm::vec3& position, float speedKmh) {
+  car.setPosition(position);
+  for (int gear = 0; gear < 3; ++gear)
+    car.shiftUp();
+  for (WheelObject* wheel : car.getWheels())
+    if (!wheel->isSteerable())
+      wheel->setAngularSpeed(speedKmh / 3.6f / wheel->getRadius());
+  car.onEvent(keyDown(SDL_SCANCODE_W));
+}
+
+TEST_F(GameOnLavapipe, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
+  constexpr float kDt = 1.0f / 60.0f;
+  Race& race = game->getRace();
+  CarObject& car = race.getCar();
+  Scene& scene = *application->getScene();
+  // One frame as the application runs it: the layer's update, then the scene's.
+  FrameContext frame;
+  const auto runFrame = [&] {
+    game->onUpdate(kDt);
+    scene.onUpdate(kDt, frame);
+  };
+
+  // A race in motion: a board in the air, the car back on the track, the clock running.
+  const glm::vec3 boardStart = level::kBoardTable[0].position;
+  driveFrom(car, {boardStart.x + 2.5f, 0.0f, boardStart.z + 10.0f}, 90.0f);
+  for (int i = 0; i < 30; ++i)
+    runFrame();
+  btRigidBody& board = *race.getWorld().getBoardBodies()[0];
+  ASSERT_FALSE(board.isStaticObject());
+  car.setPosition({0.0f, 0.0f, car.getPosition().z});
+  race.getLapTimer().toggleTimer();
+  for (int i = 0; i < 10; ++i)
+    runFrame();
+  ASSERT_TRUE(race.getLapTimer().isLapTimerRunning());
+
+  const float lapTime = race.getLapTimer().getLapTime();
+  const glm::vec3 carPosition = car.getPosition();
+  const glm::vec3 boardPosition = race.getObjects().boards[0]->getPosition();
+  const btVector3 boardOrigin = board.getWorldTransform().getOrigin();
+  game->onEvent(keyDown(SDL_SCANCODE_ESCAPE));
+  for (int i = 0; i < 60; ++i)
+    runFrame();
+  EXPECT_EQ(race.getLapTimer().getLapTime(), lapTime);
+  EXPECT_EQ(car.getPosition(), carPosition);
+  EXPECT_EQ(race.getObjects().boards[0]->getPosition(), boardPosition);
+  EXPECT_EQ(board.getWorldTransform().getOrigin(), boardOrigin);
+
+  game->onEvent(keyDown(SDL_SCANCODE_ESCAPE));
+  runFrame();
+  EXPECT_FLOAT_EQ(race.getLapTimer().getLapTime(), lapTime + kDt);
+  EXPECT_NE(car.getPosition(), carPosition);
+  EXPECT_NE(board.getWorldTransform().getOrigin(), boardOrigin);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "framework/rhi/Descriptor.h"
 #include "framework/rhi/Image.h"
 #include "framework/rhi/PipelineBuilder.h"
+#include "framework/rhi/Vertex.h"
 
 #include "GpuTestContext.h"
 
@@ -23,13 +24,6 @@ using test::testDevice;
 
 const std::string shaderDir = ORVO_TEST_SHADER_DIR;
 constexpr uint32_t size = 64;
-
-struct Vertex {
-  std::array<float, 3> position;
-  std::array<float, 3> normal;
-  std::array<float, 2> texCoord;
-};
-static_assert(sizeof(Vertex) == 32);
 
 using Rgba = std::array<uint8_t, 4>;
 

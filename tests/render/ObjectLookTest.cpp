@@ -63,8 +63,9 @@ TEST(ObjectLook, EveryKindPushesItsColourMaterialAndSlot) {
 TEST(ObjectLook, TheSteeringWheelShowsTheGearAndAWornWheelNeverGoesNegative) {
   PlacedRace race;
   SteeringWheelObject& steeringWheel = *race.objects.steeringWheel;
+  Gearbox& gearbox = race.objects.car->getGearbox();
   for (const auto& [gear, slot] : {std::pair{0, 7}, {1, 8}, {6, 13}}) {
-    steeringWheel.setGearDisplay(gear);
+    gearbox.gear = gear;
     EXPECT_EQ(steeringWheel.pushConstants().textureSlot, slot) << "gear " << gear;
   }
 

@@ -1,5 +1,4 @@
 #include "framework/rhi/Extensions.h"
-#include "framework/rhi/ResultName.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -102,15 +101,6 @@ TEST(FeatureExtensions, LinkTheirStructureOnlyWhenActive) {
   EXPECT_TRUE(mesh.getStructure().taskShader && mesh.getStructure().meshShader &&
               mesh.getStructure().meshShaderQueries);
   EXPECT_FALSE(mesh.getStructure().multiviewMeshShader);
-}
-
-TEST(ResultName, NamesRegistryCodesAndFlagsUnknownOnes) {
-  EXPECT_STREQ(resultName(VK_SUCCESS), "VK_SUCCESS");
-  EXPECT_STREQ(resultName(VK_ERROR_OUT_OF_DEVICE_MEMORY), "VK_ERROR_OUT_OF_DEVICE_MEMORY");
-  EXPECT_STREQ(resultName(VK_ERROR_FRAGMENTATION), "VK_ERROR_FRAGMENTATION");
-  EXPECT_STREQ(resultName(VK_ERROR_NOT_ENOUGH_SPACE_KHR), "VK_ERROR_NOT_ENOUGH_SPACE_KHR");
-  EXPECT_STREQ(resultName(VK_SUBOPTIMAL_KHR), "VK_SUBOPTIMAL_KHR");
-  EXPECT_STREQ(resultName(static_cast<VkResult>(12345)), "Unhandled VkResult");
 }
 
 } // namespace

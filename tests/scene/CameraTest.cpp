@@ -47,7 +47,7 @@ TEST(Projection, EntriesMatchTheVulkanPerspective) {
                      -0.0100000f},
   };
   for (const auto& c : cases) {
-    const glm::mat4 p = perspectiveProjection(c.fovYDegrees * kDegreesToRadians, c.aspect, c.nearPlane, c.farPlane);
+    const glm::mat4 p = perspectiveProjection(glm::radians(c.fovYDegrees), c.aspect, c.nearPlane, c.farPlane);
     for (int col = 0; col < 4; ++col) {
       for (int row = 0; row < 4; ++row) {
         float expected = 0.0f;
@@ -152,8 +152,8 @@ TEST(DebugCamera, MouseTurnsOnlyWhileTheLeftButtonIsHeld) {
   camera.onEvent(mouseMotion(900.0f, -200.0f)); // right 90°, up 20°
   EXPECT_NEAR(camera.getYaw(), 0.0f, 1e-4f);
   EXPECT_NEAR(camera.getPitch(), 20.0f, 1e-4f);
-  const float c20 = std::cos(20.0f * kDegreesToRadians);
-  const float s20 = std::sin(20.0f * kDegreesToRadians);
+  const float c20 = std::cos(glm::radians(20.0f));
+  const float s20 = std::sin(glm::radians(20.0f));
   expectNear(camera.getFront(), {c20, s20, 0.0f}, 1e-5f, "front after turning");
 
   camera.onEvent(mouseButton(SDL_EVENT_MOUSE_BUTTON_UP, SDL_BUTTON_LEFT));
@@ -252,8 +252,8 @@ struct FollowCase {
 
 TEST(FirstPersonCamera, RidesOnTheTargetWithItsFullRotation) {
   const float s30 = 0.5f, c30 = std::sqrt(3.0f) / 2.0f;
-  const float s20 = std::sin(20.0f * kDegreesToRadians), c20 = std::cos(20.0f * kDegreesToRadians);
-  const auto about = [](float degrees, glm::vec3 axis) { return glm::angleAxis(degrees * kDegreesToRadians, axis); };
+  const float s20 = std::sin(glm::radians(20.0f)), c20 = std::cos(glm::radians(20.0f));
+  const auto about = [](float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); };
   const std::array cases{
       FollowCase{"driver, level", glm::quat(1, 0, 0, 0), false, {0, 0.2f, 0}, {0, 0, -1}, {0, 1, 0}},
       FollowCase{"chase, level", glm::quat(1, 0, 0, 0), true, {0, 0.6f, 0.6f}, {0, 0, -1}, {0, 1, 0}},

@@ -47,7 +47,7 @@ TEST(GameObject, ModelMatrixScalesThenRotatesThenMoves) {
     const GameObject object(GameObjectCreateInfo{
         .position = c.position,
         .scale = c.scale,
-        .rotation = glm::angleAxis(c.degrees * kDegreesToRadians, c.axis),
+        .rotation = glm::angleAxis(glm::radians(c.degrees), c.axis),
     });
     const glm::vec4 world = object.modelMatrix() * glm::vec4(c.local, 1.0f);
     for (int i = 0; i < 3; ++i)
@@ -59,7 +59,7 @@ TEST(GameObject, ModelMatrixScalesThenRotatesThenMoves) {
 TEST(GameObject, SettersReplaceTheTransform) {
   GameObject object{GameObjectCreateInfo{.name = "Car", .kind = 7}};
   object.setPosition({4, 5, 6});
-  object.setRotation(glm::angleAxis(90.0f * kDegreesToRadians, glm::vec3(0, 1, 0)));
+  object.setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
   EXPECT_EQ(object.getName(), "Car");
   EXPECT_EQ(object.getKind(), 7u);
   EXPECT_EQ(object.boundingSphereCenter(), glm::vec3(4, 5, 6));
@@ -115,7 +115,7 @@ TEST(GameObject, CameraFrustumKeepsWhatIsAheadAndDropsWhatIsBehind) {
   EXPECT_FALSE(Board(GameObjectCreateInfo{.position = {0, 200, -50}}).isInFrustum(frustum));
 
   // 9 units outside the right-hand side plane at 100 deep: x = z·tan(22.5°)·aspect there.
-  const float halfWidth = std::tan(22.5f * kDegreesToRadians) * 16.0f / 9.0f;
+  const float halfWidth = std::tan(glm::radians(22.5f)) * 16.0f / 9.0f;
   const glm::vec3 edge(100.0f * halfWidth, 0.0f, -100.0f);
   const glm::vec3 outward = glm::normalize(glm::vec3(1.0f, 0.0f, halfWidth));
   EXPECT_TRUE(GameObject(GameObjectCreateInfo{.position = edge + outward * 9.0f}).isInFrustum(frustum));

@@ -57,7 +57,7 @@ TEST(ShadowCascades, RadiiGrowWithTheSliceInSixteenths) {
 TEST(ShadowCascades, EverySliceCornerProjectsInsideItsCascade) {
   const glm::vec3 d = glm::normalize(kSunDirection);
   const float aspect = 16.0f / 9.0f;
-  const float t = std::tan(30.0f * kDegreesToRadians);
+  const float t = std::tan(glm::radians(30.0f));
   // A turned and raised camera, so the slices are not centred on an axis.
   const glm::vec3 eye(120.0f, 40.0f, -300.0f);
   DebugCamera camera(aspect, eye, 30.0f, -10.0f);

@@ -1,6 +1,5 @@
 #include "GpuTestContext.h"
 
-#include "framework/ApplicationSpec.h"
 #include "framework/DeviceExtensions.h"
 #include "framework/wsi/SDLWindow.h"
 
@@ -11,28 +10,14 @@
 
 namespace orvo::test {
 
-namespace {
-
-ApplicationSpec testSpec() {
-  ApplicationSpec spec;
-  spec.width = 64;
-  spec.height = 64;
-  spec.title = "orvo-gpu-test";
-  // The program's own extensions, so the same GPU is chosen as in the game.
-  spec.configureExtensions = requestDeviceExtensions;
-  return spec;
-}
-
-} // namespace
-
 GpuTestContext::GpuTestContext() {
   // Only fills in what the caller left unset, so a real display can still be chosen explicitly.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIO_DRIVER", "dummy", 0);
-  const ApplicationSpec spec = testSpec();
-  window = std::make_shared<wsi::SDLWindow>(spec);
+  window = std::make_shared<wsi::SDLWindow>(wsi::WindowInfo{.width = 64, .height = 64, .title = "orvo-gpu-test"});
+  // The program's own extensions, so the same GPU is chosen as in the game.
   vulkan = std::make_unique<rhi::VulkanContext>(
-      rhi::VulkanContextInfo{.window = window, .configureExtensions = spec.configureExtensions});
+      rhi::VulkanContextInfo{.window = window, .configureExtensions = requestDeviceExtensions});
 }
 
 GpuTestContext::~GpuTestContext() {

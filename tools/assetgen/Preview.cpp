@@ -33,7 +33,7 @@ public:
   }
 
   void draw(const Context::Model& model, const glm::mat4& transform) {
-    const glm::vec3 sun = glm::normalize(level::kSunPosition);
+    const glm::vec3 sun = glm::normalize(orvo::kSunPosition);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
     for (const Mesh::Primitive& p : model.mesh.primitives()) {
       for (size_t t = 0; t + 2 < p.indices.size(); t += 3) {

@@ -12,8 +12,6 @@
 namespace assetgen {
 namespace level = orvo::level;
 
-glm::vec2 mountainWorldXZ(int column, int row);
-
 namespace {
 
 void drawMap(Context& context) {
@@ -83,7 +81,7 @@ void drawMap(Context& context) {
   }
   // Boards: 4 m x 1 m collision boxes.
   for (const auto& board : level::kBoardTable) {
-    const float a = board.rotationDegrees * 3.14159265f / 180.0f;
+    const float a = glm::radians(board.rotationDegrees);
     const glm::vec2 c(board.position.x, board.position.z);
     const glm::vec2 across(std::cos(a), -std::sin(a));
     map.line(toPixel(c - 2.0f * across), toPixel(c + 2.0f * across), 1.0f * kScale, glm::vec4(1.0f, 0.55f, 0.0f, 1.0f));
@@ -91,7 +89,7 @@ void drawMap(Context& context) {
              glm::vec4(1.0f, 0.8f, 0.2f, 1.0f));
   }
   // Corner speeds of the driving line.
-  const auto line = level::drivingLine(circuit, 2.0f);
+  const auto line = level::drivingLine(circuit, level::kCarLimits, 2.0f);
   for (size_t i = 0; i + 1 < line.size(); ++i) {
     map.line(toPixel(line[i].position), toPixel(line[i + 1].position), 1.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.35f));
   }

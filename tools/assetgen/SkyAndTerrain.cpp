@@ -88,7 +88,7 @@ glm::vec3 spectrum(float t) {
 } // namespace
 
 void makeSkyAndFlares(Context& context) {
-  const glm::vec3 sun = glm::normalize(level::kSunPosition);
+  const glm::vec3 sun = glm::normalize(orvo::kSunPosition);
   constexpr int faceSize = 512;
   for (int face = 0; face < 6; ++face) {
     Image image(faceSize, faceSize);
@@ -132,15 +132,6 @@ void makeSkyAndFlares(Context& context) {
   }
 }
 
-glm::vec2 mountainWorldXZ(int column, int row) {
-  // Grid vertex (column, row) before the object's transform, then scaled, turned and moved.
-  const float lx = (static_cast<float>(column) - level::kMountainGridSize * 0.5f) * level::kMountainScale.x;
-  const float lz = (static_cast<float>(row) - level::kMountainGridSize * 0.5f) * level::kMountainScale.z;
-  const float a = level::kMountainYawDegrees * kPi / 180.0f;
-  return {level::kMountainPosition.x + std::cos(a) * lx + std::sin(a) * lz,
-          level::kMountainPosition.z - std::sin(a) * lx + std::cos(a) * lz};
-}
-
 void makeMountains(Context& context) {
   // The valley floor (height 0) holds the circuit and its surroundings; beyond them the ground
   // climbs into ridges. Heights are fractions of the full 16-bit range.
@@ -156,7 +147,7 @@ void makeMountains(Context& context) {
   std::vector<float> height(static_cast<size_t>(n) * static_cast<size_t>(n));
   for (int row = 0; row < n; ++row) {
     for (int column = 0; column < n; ++column) {
-      const glm::vec2 p = mountainWorldXZ(column, row);
+      const glm::vec2 p = level::mountainGroundPosition(column, row);
       const glm::vec2 outside = glm::max(glm::max(lo - p, p - hi), glm::vec2(0.0f));
       const float d = glm::length(outside);
       const float rise = smoothstep(40.0f, 900.0f, d);
@@ -185,7 +176,7 @@ void makeMountains(Context& context) {
       const float dz = (at(column, row + 1) - at(column, row - 1)) * metresPerUnit / (2.0f * level::kMountainScale.z);
       const float slope = std::sqrt(dx * dx + dz * dz);
       const float metres = level::kMountainPosition.y + height[i] * metresPerUnit;
-      const glm::vec2 p = mountainWorldXZ(column, row);
+      const glm::vec2 p = level::mountainGroundPosition(column, row);
       const float variation = fbm(p.x / 40.0f, p.y / 40.0f, 4, 73);
       glm::vec3 grass = glm::mix(glm::vec3(0.22f, 0.36f, 0.13f), glm::vec3(0.34f, 0.44f, 0.18f), variation);
       glm::vec3 rock = glm::mix(glm::vec3(0.38f, 0.35f, 0.32f), glm::vec3(0.55f, 0.52f, 0.48f), variation);
@@ -210,7 +201,7 @@ void makeMountains(Context& context) {
   for (int row = 0; row + step < n; row += step) {
     for (int column = 0; column + step < n; column += step) {
       auto corner = [&](int c, int r) {
-        const glm::vec2 p = mountainWorldXZ(c, r);
+        const glm::vec2 p = level::mountainGroundPosition(c, r);
         const float y =
             level::kMountainPosition.y +
             height[static_cast<size_t>(r) * static_cast<size_t>(n) + static_cast<size_t>(c)] * metresPerUnit;

@@ -1,7 +1,7 @@
 #include "Buffer.h"
 
+#include "FatalError.h"
 #include "ResultName.h"
-#include "framework/FatalError.h"
 
 #include <fmt/format.h>
 

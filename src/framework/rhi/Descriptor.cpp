@@ -1,6 +1,6 @@
 #include "Descriptor.h"
 
-#include "framework/FatalError.h"
+#include "FatalError.h"
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>

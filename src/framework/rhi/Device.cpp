@@ -1,8 +1,8 @@
 #include "Device.h"
 
 #include "DeviceSelection.h"
+#include "FatalError.h"
 #include "ResultName.h"
-#include "framework/FatalError.h"
 
 namespace orvo::rhi {
 

@@ -1,11 +1,13 @@
 #include "PipelineBuilder.h"
 
+#include "FatalError.h"
 #include "ShaderCompiler.h"
-#include "framework/FatalError.h"
+#include "Vertex.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace orvo::rhi {
 
@@ -56,10 +58,10 @@ PipelineBuilder& PipelineBuilder::addDescriptor(uint32_t set, const std::shared_
 
 PipelineBuilder& PipelineBuilder::addMeshVertexInput(uint32_t binding) {
   const auto location = [&](int32_t step) { return static_cast<uint32_t>(state.vertexLocationBase + step); };
-  state.vertexAttributes.push_back({location(1), binding, VK_FORMAT_R32G32B32_SFLOAT, 0});
-  state.vertexAttributes.push_back({location(2), binding, VK_FORMAT_R32G32B32_SFLOAT, 12});
-  state.vertexAttributes.push_back({location(3), binding, VK_FORMAT_R32G32_SFLOAT, 24});
-  state.vertexBindings.push_back({binding, 32, VK_VERTEX_INPUT_RATE_VERTEX});
+  state.vertexAttributes.push_back({location(1), binding, VK_FORMAT_R32G32B32_SFLOAT, offsetof(Vertex, position)});
+  state.vertexAttributes.push_back({location(2), binding, VK_FORMAT_R32G32B32_SFLOAT, offsetof(Vertex, normal)});
+  state.vertexAttributes.push_back({location(3), binding, VK_FORMAT_R32G32_SFLOAT, offsetof(Vertex, textureCoord)});
+  state.vertexBindings.push_back({binding, sizeof(Vertex), VK_VERTEX_INPUT_RATE_VERTEX});
   state.vertexLocationBase += 3;
   return *this;
 }

@@ -38,7 +38,7 @@ public:
   PipelineBuilder& addPushConstantRange(const VkPushConstantRange& range);
   // Attaches a descriptor at a set number, replacing one attached there before.
   PipelineBuilder& addDescriptor(uint32_t set, const std::shared_ptr<Descriptor>& descriptor);
-  // Appends the 32-byte mesh vertex (position, normal, texture coordinate) at `binding`, at the
+  // Appends the mesh Vertex (position, normal, texture coordinate) at `binding`, at the
   // three locations after vertexLocationBase, which then moves to the last of them.
   PipelineBuilder& addMeshVertexInput(uint32_t binding);
   // Appends a colour attachment format with its blend state (default: no colour attachment).

@@ -1,7 +1,7 @@
 #include "VulkanContext.h"
 
 #include "DeviceSelection.h"
-#include "framework/FatalError.h"
+#include "FatalError.h"
 
 #include <fmt/color.h>
 #include <fmt/ranges.h>

@@ -47,6 +47,9 @@ private:
   void createInstance();
   void chooseGpu();
 
+  // Members are released in reverse order: declared first, the loader goes last, after every
+  // member that calls through it.
+  std::unique_ptr<vk::detail::DynamicLoader> loader;
   std::unique_ptr<FrameSync> frameSync;
   VkCommandPool commandPool = VK_NULL_HANDLE;
   std::unique_ptr<Swapchain> swapchain;
@@ -59,8 +62,6 @@ private:
   // Destroys the instance once neither the context nor the device needs it.
   std::shared_ptr<const void> instanceOwner;
   std::shared_ptr<IWindow> window;
-  // Declared last so it is released after every object that calls through it.
-  std::unique_ptr<vk::detail::DynamicLoader> loader;
 };
 
 // The GPU name in its vendor's colour, for log lines.

@@ -1,6 +1,6 @@
 #include "SDLWindow.h"
 
-#include "framework/FatalError.h"
+#include "framework/rhi/FatalError.h"
 
 #include <SDL3/SDL_vulkan.h>
 #include <spdlog/spdlog.h>
@@ -15,12 +15,12 @@ std::string sizeText(std::pair<int32_t, int32_t> size) {
 
 } // namespace
 
-SDLWindow::SDLWindow(const ApplicationSpec& spec) {
+SDLWindow::SDLWindow(const WindowInfo& info) {
   if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO))
     fatalError("Failed to initialize windowing system.");
 
-  const std::string title(spec.title);
-  window = SDL_CreateWindow(title.c_str(), static_cast<int>(spec.width), static_cast<int>(spec.height),
+  const std::string title(info.title);
+  window = SDL_CreateWindow(title.c_str(), static_cast<int>(info.width), static_cast<int>(info.height),
                             SDL_WINDOW_VULKAN | SDL_WINDOW_HIGH_PIXEL_DENSITY);
   contentScale = SDL_GetDisplayContentScale(SDL_GetPrimaryDisplay());
   if (contentScale <= 0.0f)

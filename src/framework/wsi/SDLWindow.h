@@ -1,16 +1,25 @@
 #pragma once
 
-#include "framework/ApplicationSpec.h"
 #include "framework/rhi/IWindow.h"
 
 #include <SDL3/SDL.h>
 
+#include <cstdint>
+#include <string_view>
+
 namespace orvo::wsi {
+
+// The window's creation record: its size in screen units and its title.
+struct WindowInfo {
+  uint32_t width = 1280;
+  uint32_t height = 720;
+  std::string_view title = "orvo-framework";
+};
 
 // The window on SDL3. Its destruction also shuts SDL down.
 class SDLWindow : public rhi::IWindow {
 public:
-  explicit SDLWindow(const ApplicationSpec& spec);
+  explicit SDLWindow(const WindowInfo& info);
   ~SDLWindow() override;
   SDLWindow(const SDLWindow&) = delete;
   SDLWindow& operator=(const SDLWindow&) = delete;

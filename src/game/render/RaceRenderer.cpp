@@ -4,8 +4,9 @@
 #include "ObjectPushConstants.h"
 #include "RaceObject.h"
 #include "SunFlare.h"
-#include "framework/FatalError.h"
 #include "framework/Geometry.h"
+#include "framework/rhi/FatalError.h"
+#include "framework/rhi/SwapchainPass.h"
 #include "game/LevelData.h"
 
 namespace orvo {
@@ -19,15 +20,6 @@ void beginLabel(VkCommandBuffer commandBuffer, const char* name) {
 
 void endLabel(VkCommandBuffer commandBuffer) {
   VULKAN_HPP_DEFAULT_DISPATCHER.vkCmdEndDebugUtilsLabelEXT(commandBuffer);
-}
-
-VkRenderingAttachmentInfo colorAttachment(VkImageView view, VkAttachmentLoadOp load) {
-  return {.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
-          .imageView = view,
-          .imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-          .loadOp = load,
-          .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
-          .clearValue = {.color = {{0.0f, 0.0f, 0.0f, 1.0f}}}};
 }
 
 } // namespace
@@ -81,7 +73,7 @@ void RaceRenderer::render(FrameContext& frame, const View& view) {
 
   updateSunVisibility(extent);
   if (sunVisibility > 0.001f)
-    drawLensFlare(frame, extent);
+    drawLensFlare(frame);
 
   endLabel(commandBuffer);
   depthImageFresh = false;
@@ -105,24 +97,20 @@ void RaceRenderer::readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameInd
 
 void RaceRenderer::beginMainPass(FrameContext& frame, VkExtent2D extent) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  auto& swapchain = parts.context->getSwapchain();
-  const VkImageMemoryBarrier2 barriers[2] = {
-      swapchain.transitionImage(frame.imageIndex, rhi::kColorAttachmentState),
-      VkImageMemoryBarrier2{
-          .sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-          .srcStageMask = VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
-          .srcAccessMask = 0,
-          .dstStageMask = VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
-          .dstAccessMask = VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-          .oldLayout = depthImageFresh ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-          .newLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-          .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-          .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-          .image = depthImage->getHandle(),
-          .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}},
-  };
+  const VkImageMemoryBarrier2 depthBarrier{
+      .sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
+      .srcStageMask = VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
+      .srcAccessMask = 0,
+      .dstStageMask = VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
+      .dstAccessMask = VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+      .oldLayout = depthImageFresh ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+      .newLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+      .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
+      .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
+      .image = depthImage->getHandle(),
+      .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}};
   const VkDependencyInfo dependency{
-      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 2, .pImageMemoryBarriers = barriers};
+      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &depthBarrier};
   vkCmdPipelineBarrier2(commandBuffer, &dependency);
 
   const VkRect2D area{{0, 0}, extent};
@@ -131,21 +119,14 @@ void RaceRenderer::beginMainPass(FrameContext& frame, VkExtent2D extent) {
   vkCmdSetScissor(commandBuffer, 0, 1, &area);
   vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
 
-  const VkRenderingAttachmentInfo color =
-      colorAttachment(swapchain.getImageView(frame.imageIndex), VK_ATTACHMENT_LOAD_OP_CLEAR);
   const VkRenderingAttachmentInfo depth{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
                                         .imageView = depthImage->getImageView(),
                                         .imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
                                         .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
                                         .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
                                         .clearValue = {.depthStencil = {1.0f, 0}}};
-  const VkRenderingInfo rendering{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
-                                  .renderArea = area,
-                                  .layerCount = 1,
-                                  .colorAttachmentCount = 1,
-                                  .pColorAttachments = &color,
-                                  .pDepthAttachment = &depth};
-  vkCmdBeginRendering(commandBuffer, &rendering);
+  rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(),
+                               {.imageIndex = frame.imageIndex, .depthAttachment = &depth});
 }
 
 void RaceRenderer::drawObjects(FrameContext& frame, const View& view) {
@@ -198,22 +179,16 @@ void RaceRenderer::reportCulling(bool frustumCulling) {
 void RaceRenderer::updateSunVisibility(VkExtent2D extent) {
   const float aspect = static_cast<float>(extent.width) / static_cast<float>(extent.height);
   const CameraUniform camera = parts.scene->getCamera()->computeUniform(aspect);
-  const glm::vec4 clip = camera.projection * camera.view * glm::vec4(level::kSunPosition, 1.0f);
+  const glm::vec4 clip = camera.projection * camera.view * glm::vec4(kSunPosition, 1.0f);
   sunNdc = glm::vec2(clip) / clip.w;
   sunVisibility = smoothSunVisibility(sunVisibility, sunVisibilityTarget(sunSampleCount, clip));
 }
 
-void RaceRenderer::drawLensFlare(FrameContext& frame, VkExtent2D extent) {
+void RaceRenderer::drawLensFlare(FrameContext& frame) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
   passTimer.begin(commandBuffer, PassTimer::Flare);
-  const VkRenderingAttachmentInfo color =
-      colorAttachment(parts.context->getSwapchain().getImageView(frame.imageIndex), VK_ATTACHMENT_LOAD_OP_LOAD);
-  const VkRenderingInfo rendering{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
-                                  .renderArea = {{0, 0}, extent},
-                                  .layerCount = 1,
-                                  .colorAttachmentCount = 1,
-                                  .pColorAttachments = &color};
-  vkCmdBeginRendering(commandBuffer, &rendering);
+  rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(),
+                               {.imageIndex = frame.imageIndex, .keepPicture = true});
   parts.pipelines.lensFlare->bind(frame, frame.commandBuffer);
   for (const FlarePushConstants& sprite : flareSprites(sunNdc, sunVisibility)) {
     parts.pipelines.lensFlare->pushConstants(&sprite, frame.commandBuffer, 0);

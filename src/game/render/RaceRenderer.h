@@ -61,7 +61,7 @@ private:
   void drawSunQuery(FrameContext& frame);
   void reportCulling(bool frustumCulling);
   void updateSunVisibility(VkExtent2D extent);
-  void drawLensFlare(FrameContext& frame, VkExtent2D extent);
+  void drawLensFlare(FrameContext& frame);
 
   Parts parts;
   std::shared_ptr<rhi::Image> depthImage;

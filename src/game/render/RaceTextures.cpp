@@ -2,8 +2,8 @@
 
 #include "TextureSlots.h"
 #include "TextureUpload.h"
-#include "framework/FatalError.h"
 #include "framework/TextureFile.h"
+#include "framework/rhi/FatalError.h"
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>

@@ -3,8 +3,8 @@
 #include "ObjectPushConstants.h"
 #include "RaceObject.h"
 #include "RacePipelines.h"
-#include "framework/FatalError.h"
 #include "framework/Geometry.h"
+#include "framework/rhi/FatalError.h"
 #include "framework/rhi/PipelineBuilder.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "TextureSlots.h"
 
-#include "framework/FatalError.h"
+#include "framework/rhi/FatalError.h"
 
 namespace orvo {
 

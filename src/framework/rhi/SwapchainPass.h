@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ImageState.h"
+#include "Swapchain.h"
+
+#include <cstdint>
+
+namespace orvo::rhi {
+
+// A pass that draws into one swapchain image as its only colour attachment.
+struct SwapchainPassInfo {
+  uint32_t imageIndex = 0;
+  // Draw over what earlier passes of this frame left in the image instead of clearing it to black.
+  bool keepPicture = false;
+  // The pass's depth attachment, when it has one.
+  const VkRenderingAttachmentInfo* depthAttachment = nullptr;
+};
+
+// The colour load operation of a pass. A kept picture is only there if the image was drawn into
+// this frame (it is then still a colour attachment); otherwise it is stale or undefined and is cleared.
+VkAttachmentLoadOp swapchainLoadOp(bool keepPicture, VkImageLayout previousLayout);
+
+// Records the barrier that moves the swapchain image to `next`; returns the layout it left.
+VkImageLayout recordSwapchainTransition(VkCommandBuffer commandBuffer, Swapchain& swapchain, uint32_t imageIndex,
+                                        const ImageState& next);
+
+// Moves the swapchain image into colour-attachment state and begins dynamic rendering into the
+// whole image; the caller draws and ends the rendering.
+void beginSwapchainRendering(VkCommandBuffer commandBuffer, Swapchain& swapchain, const SwapchainPassInfo& pass);
+
+} // namespace orvo::rhi
