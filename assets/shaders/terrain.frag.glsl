@@ -11,11 +11,12 @@ layout(set = 3, binding = 0) uniform sampler2D textures[32];
 
 layout(location = 0) in vec3 inWorldPosition;
 layout(location = 1) in vec2 inGridUv;
+layout(location = 2) in vec3 inNormal;
 
 layout(location = 0) out vec4 outColor;
 
 void main() {
-    vec3 normal = terrainNormal(inGridUv, object.model);
+    vec3 normal = normalize(inNormal);
     vec3 albedo = srgbToLinear(texture(heightmapTexture, inGridUv).rgb);
     // The mountains cast no cascaded shadow and receive only their own, baked once.
     float shadow = terrainShadow(inWorldPosition, normal);

@@ -12,6 +12,8 @@ layout(location = 0) in vec2 inGridUv[];
 
 layout(location = 0) out vec3 outWorldPosition;
 layout(location = 1) out vec2 outGridUv;
+// Per vertex: the vertices are a few pixels apart, far fewer than the fragments between them.
+layout(location = 2) out vec3 outNormal;
 
 void main() {
     vec2 uv = gl_TessCoord.xy;
@@ -22,10 +24,12 @@ void main() {
     outGridUv = gridUv;
     if (object.bakePass == 1) {
         outWorldPosition = vec3(0.0);
+        outNormal = vec3(0.0, 1.0, 0.0);
         gl_Position = object.model * p;
         return;
     }
     vec4 world = object.model * p;
     outWorldPosition = world.xyz;
+    outNormal = terrainNormal(gridUv, object.model);
     gl_Position = camera.projection * camera.view * world;
 }

@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 namespace orvo {
 
 namespace {
@@ -31,6 +33,7 @@ std::shared_ptr<T> uploaded(const rhi::VulkanContext& context, Arguments... argu
 GameLayer::GameLayer()
     : scene(Application::get()->getScene()), context(Application::get()->getContext()), logger(gameLogger()),
       videoSettings(Application::get()->getVideoSettings()) {
+  const auto started = std::chrono::steady_clock::now();
   meshes = loadModels();
 
   loadTextures();
@@ -62,6 +65,8 @@ GameLayer::GameLayer()
   parkedDebugCamera = std::make_unique<DebugCamera>(aspect, glm::vec3(0.0f, 150.0f, 0.0f), -90.0f, 0.0f);
 
   race->getLapTimer().loadHighscore();
+  logger->info("Race ready in {:.2f} s",
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 RaceMeshes GameLayer::loadModels() {
