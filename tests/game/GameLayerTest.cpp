@@ -7,6 +7,8 @@
 #include "game/GameLogger.h"
 #include "game/LevelData.h"
 
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <vk_mem_alloc.h>
@@ -62,14 +64,6 @@ private:
 class GameOnLavapipe : public ::testing::Test {
 protected:
   void SetUp() override {
-    home = std::filesystem::current_path();
-    folder = std::filesystem::temp_directory_path() /
-             ("orvo-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::create_directory_symlink(home / "assets", folder / "assets");
-    std::filesystem::current_path(folder);
-
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
     sink->set_pattern("%v");
     gameLogger()->sinks().push_back(sink);
@@ -77,15 +71,15 @@ protected:
     application = std::make_unique<Application>(gameSpec());
     application->setScene(std::make_unique<Scene>(application->getContext()));
     game = &application->pushLayer<GameLayer>();
+    // Only what the commands log is checked, not how the race was built.
+    log.str("");
   }
   void TearDown() override {
     application.reset();
     gameLogger()->sinks().pop_back();
-    std::filesystem::current_path(home);
-    std::filesystem::remove_all(folder);
   }
 
-  std::filesystem::path home, folder;
+  test::ScratchFolder folder{"orvo-game-", test::ScratchFolder::Assets::Linked};
   std::ostringstream log;
   std::unique_ptr<Application> application;
   GameLayer* game = nullptr;

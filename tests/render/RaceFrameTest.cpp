@@ -6,6 +6,8 @@
 #include "game/GameLayer.h"
 #include "game/GameLogger.h"
 
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 
@@ -131,14 +133,6 @@ private:
 class RaceOnLavapipe : public ::testing::Test {
 protected:
   void SetUp() override {
-    home = std::filesystem::current_path();
-    folder = std::filesystem::temp_directory_path() /
-             ("orvo-race-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::create_directory_symlink(home / "assets", folder / "assets");
-    std::filesystem::current_path(folder);
-
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
     sink->set_pattern("%v");
     gameLogger()->sinks().push_back(sink);
@@ -159,11 +153,9 @@ protected:
   void TearDown() override {
     application.reset();
     gameLogger()->sinks().pop_back();
-    std::filesystem::current_path(home);
-    std::filesystem::remove_all(folder);
   }
 
-  std::filesystem::path home, folder;
+  test::ScratchFolder folder{"orvo-race-", test::ScratchFolder::Assets::Linked};
   std::ostringstream log;
   std::unique_ptr<Application> application;
   GameLayer* game = nullptr;

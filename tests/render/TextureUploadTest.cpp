@@ -5,6 +5,7 @@
 #include "game/render/RaceTextures.h"
 
 #include "GpuTestContext.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,23 +40,11 @@ std::vector<uint8_t> readBack(const rhi::Image& image, uint32_t level, uint32_t 
                                      .name = "ReadBack",
                                      .device = test::testDevice()})
                     .value();
+  const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, level, 1, layer, 1};
   const auto barrier = [&](VkCommandBuffer cmd, const rhi::ImageState& from, const rhi::ImageState& to) {
-    const VkImageMemoryBarrier2 imageBarrier{.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-                                             .srcStageMask = from.stage,
-                                             .srcAccessMask = from.access,
-                                             .dstStageMask = to.stage,
-                                             .dstAccessMask = to.access,
-                                             .oldLayout = from.layout,
-                                             .newLayout = to.layout,
-                                             .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-                                             .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-                                             .image = image.getHandle(),
-                                             .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, layer, 1}};
-    const VkDependencyInfo dependency{.sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
-                                      .imageMemoryBarrierCount = 1,
-                                      .pImageMemoryBarriers = &imageBarrier};
-    vkCmdPipelineBarrier2(cmd, &dependency);
+    rhi::recordBarrier(cmd, rhi::imageBarrier(image.getHandle(), range, from, to));
   };
+
   const rhi::ImageState source{VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_2_TRANSFER_READ_BIT,
                                VK_PIPELINE_STAGE_2_COPY_BIT};
   GpuTestContext::get().immediateSubmit([&](const vk::CommandBuffer& cmd) {
@@ -135,23 +124,10 @@ TEST(TextureUpload, EachSkyFaceLandsInItsLayer) {
   }
 }
 
-// The race's textures read from a scratch copy of the assets folder.
+// The race's textures read from a scratch copy of the assets' textures.
 class ScratchAssets : public ::testing::Test {
 protected:
-  void SetUp() override {
-    home = std::filesystem::current_path();
-    folder = std::filesystem::temp_directory_path() /
-             ("orvo-textures-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "assets");
-    std::filesystem::copy(home / "assets" / "textures", folder / "assets" / "textures");
-    std::filesystem::current_path(folder);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(home);
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path home, folder;
+  test::ScratchFolder folder{"orvo-textures-", test::ScratchFolder::Assets::TexturesCopied};
 };
 
 TEST_F(ScratchAssets, ATextureLoadedTwiceReplacesTheFirstAndTheArrayShowsIt) {

@@ -1,5 +1,6 @@
 #include "RaceRenderer.h"
 
+#include "DepthPass.h"
 #include "FlarePushConstants.h"
 #include "ObjectPushConstants.h"
 #include "RaceObject.h"
@@ -97,21 +98,15 @@ void RaceRenderer::readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameInd
 
 void RaceRenderer::beginMainPass(FrameContext& frame, VkExtent2D extent) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  const VkImageMemoryBarrier2 depthBarrier{
-      .sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-      .srcStageMask = VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
-      .srcAccessMask = 0,
-      .dstStageMask = VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
-      .dstAccessMask = VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-      .oldLayout = depthImageFresh ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-      .newLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-      .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-      .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-      .image = depthImage->getHandle(),
-      .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}};
-  const VkDependencyInfo dependency{
-      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &depthBarrier};
-  vkCmdPipelineBarrier2(commandBuffer, &dependency);
+  // A new depth image has nothing worth keeping; the last frame's was read by no shader after its
+  // tests, so only the order of the passes needs keeping.
+  const rhi::ImageState previous{depthImageFresh ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+                                 0, VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT};
+  const rhi::ImageState next{VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                             VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT |
+                                 VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT};
+  rhi::recordBarrier(commandBuffer, rhi::imageBarrier(depthImage->getHandle(), {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1},
+                                                      previous, next));
 
   const VkRect2D area{{0, 0}, extent};
   const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
@@ -119,12 +114,7 @@ void RaceRenderer::beginMainPass(FrameContext& frame, VkExtent2D extent) {
   vkCmdSetScissor(commandBuffer, 0, 1, &area);
   vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
 
-  const VkRenderingAttachmentInfo depth{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
-                                        .imageView = depthImage->getImageView(),
-                                        .imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-                                        .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
-                                        .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
-                                        .clearValue = {.depthStencil = {1.0f, 0}}};
+  const VkRenderingAttachmentInfo depth = clearedDepthAttachment(depthImage->getImageView());
   rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(),
                                {.imageIndex = frame.imageIndex, .depthAttachment = &depth});
 }

@@ -1,5 +1,6 @@
 #include "ShadowMap.h"
 
+#include "DepthPass.h"
 #include "ObjectPushConstants.h"
 #include "RaceObject.h"
 #include "RacePipelines.h"
@@ -14,27 +15,8 @@ namespace orvo {
 
 namespace {
 
-VkImageMemoryBarrier2 shadowBarrier(VkImage image, VkPipelineStageFlags2 srcStage, VkAccessFlags2 srcAccess,
-                                    VkImageLayout oldLayout, VkPipelineStageFlags2 dstStage, VkAccessFlags2 dstAccess,
-                                    VkImageLayout newLayout) {
-  return {.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-          .srcStageMask = srcStage,
-          .srcAccessMask = srcAccess,
-          .dstStageMask = dstStage,
-          .dstAccessMask = dstAccess,
-          .oldLayout = oldLayout,
-          .newLayout = newLayout,
-          .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-          .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-          .image = image,
-          .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, ShadowMap::cascadeCount}};
-}
-
-void record(VkCommandBuffer commandBuffer, const VkImageMemoryBarrier2& barrier) {
-  const VkDependencyInfo dependency{
-      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &barrier};
-  vkCmdPipelineBarrier2(commandBuffer, &dependency);
-}
+// The whole shadow image: its four layers' depth.
+constexpr VkImageSubresourceRange kAllLayers{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, ShadowMap::cascadeCount};
 
 bool startsWith(const std::string& text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
@@ -127,30 +109,16 @@ float ShadowMap::reach(const GameObject& object) {
 
 void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  record(commandBuffer,
-         shadowBarrier(image->getHandle(), VK_PIPELINE_STAGE_2_ALL_GRAPHICS_BIT, 0, VK_IMAGE_LAYOUT_UNDEFINED,
-                       VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT, VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-                       VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL));
+  rhi::recordBarrier(commandBuffer,
+                     rhi::imageBarrier(image->getHandle(), kAllLayers,
+                                       {VK_IMAGE_LAYOUT_UNDEFINED, 0, VK_PIPELINE_STAGE_2_ALL_GRAPHICS_BIT},
+                                       kDepthWriteState));
 
-  const VkViewport viewport{0.0f, 0.0f, static_cast<float>(resolution), static_cast<float>(resolution), 0.0f, 1.0f};
-  const VkRect2D area{{0, 0}, {resolution, resolution}};
-  vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
-  vkCmdSetScissor(commandBuffer, 0, 1, &area);
   vkCmdSetDepthBias(commandBuffer, 1.0f, 0.0f, 1.5f);
   pipeline->bind(frame, frame.commandBuffer);
 
   for (uint32_t cascade = 0; cascade < cascadeCount; ++cascade) {
-    const VkRenderingAttachmentInfo depthAttachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
-                                                    .imageView = *layerViews[cascade],
-                                                    .imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-                                                    .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
-                                                    .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
-                                                    .clearValue = {.depthStencil = {1.0f, 0}}};
-    const VkRenderingInfo rendering{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
-                                    .renderArea = area,
-                                    .layerCount = 1,
-                                    .pDepthAttachment = &depthAttachment};
-    vkCmdBeginRendering(commandBuffer, &rendering);
+    beginDepthOnlyRendering(commandBuffer, *layerViews[cascade], resolution);
     const glm::mat4& light = scene.getSun().cascadeViewProjections[cascade];
     for (const auto& object : scene.getObjects()) {
       if (!castsShadow(*object) || !reachesCascade(light, object->getPosition(), reach(*object)))
@@ -167,10 +135,8 @@ void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
     vkCmdEndRendering(commandBuffer);
   }
 
-  record(commandBuffer, shadowBarrier(image->getHandle(), VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
-                                      VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-                                      VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
-                                      VK_ACCESS_2_SHADER_READ_BIT, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL));
+  rhi::recordBarrier(commandBuffer,
+                     rhi::imageBarrier(image->getHandle(), kAllLayers, kDepthWrittenState, kDepthShaderReadState));
 }
 
 } // namespace orvo

@@ -1,5 +1,6 @@
 #include "TerrainBake.h"
 
+#include "DepthPass.h"
 #include "ObjectPushConstants.h"
 #include "RaceObject.h"
 #include "RacePipelines.h"
@@ -8,29 +9,6 @@
 #include "framework/rhi/PipelineBuilder.h"
 
 namespace orvo {
-
-namespace {
-
-void depthBarrier(VkCommandBuffer commandBuffer, VkImage image, VkPipelineStageFlags2 srcStage,
-                  VkAccessFlags2 srcAccess, VkImageLayout oldLayout, VkPipelineStageFlags2 dstStage,
-                  VkAccessFlags2 dstAccess, VkImageLayout newLayout) {
-  const VkImageMemoryBarrier2 barrier{.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-                                      .srcStageMask = srcStage,
-                                      .srcAccessMask = srcAccess,
-                                      .dstStageMask = dstStage,
-                                      .dstAccessMask = dstAccess,
-                                      .oldLayout = oldLayout,
-                                      .newLayout = newLayout,
-                                      .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-                                      .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-                                      .image = image,
-                                      .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}};
-  const VkDependencyInfo dependency{
-      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &barrier};
-  vkCmdPipelineBarrier2(commandBuffer, &dependency);
-}
-
-} // namespace
 
 glm::mat4 terrainBakeMatrix() {
   return wholeWorldShadowMatrix(glm::normalize(kSunDirection));
@@ -78,34 +56,17 @@ std::shared_ptr<rhi::Image> bakeTerrainShadow(rhi::VulkanContext& context, const
   const FrameContext firstFrame{};
   context.immediateSubmit([&](const vk::CommandBuffer& cmd) {
     const VkCommandBuffer commandBuffer = cmd;
-    depthBarrier(commandBuffer, image->getHandle(), VK_PIPELINE_STAGE_2_NONE, 0, VK_IMAGE_LAYOUT_UNDEFINED,
-                 VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT, VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-                 VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL);
-    const VkViewport viewport{
-        0.0f, 0.0f, static_cast<float>(kTerrainShadowResolution), static_cast<float>(kTerrainShadowResolution),
-        0.0f, 1.0f};
-    const VkRect2D area{{0, 0}, {kTerrainShadowResolution, kTerrainShadowResolution}};
-    vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
-    vkCmdSetScissor(commandBuffer, 0, 1, &area);
-    const VkRenderingAttachmentInfo depthAttachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
-                                                    .imageView = image->getImageView(),
-                                                    .imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-                                                    .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
-                                                    .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
-                                                    .clearValue = {.depthStencil = {1.0f, 0}}};
-    const VkRenderingInfo rendering{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
-                                    .renderArea = area,
-                                    .layerCount = 1,
-                                    .pDepthAttachment = &depthAttachment};
-    vkCmdBeginRendering(commandBuffer, &rendering);
+    const VkImageSubresourceRange depth{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
+    rhi::recordBarrier(commandBuffer,
+                       rhi::imageBarrier(image->getHandle(), depth,
+                                         {VK_IMAGE_LAYOUT_UNDEFINED, 0, VK_PIPELINE_STAGE_2_NONE}, kDepthWriteState));
+    beginDepthOnlyRendering(commandBuffer, image->getImageView(), kTerrainShadowResolution);
     pipeline->bind(firstFrame, cmd);
     pipeline->pushConstants(&block, cmd, 0);
     drawMesh(*inputs.grid, commandBuffer);
     vkCmdEndRendering(commandBuffer);
-    depthBarrier(commandBuffer, image->getHandle(), VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
-                 VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-                 VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT, VK_ACCESS_2_SHADER_READ_BIT,
-                 VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    rhi::recordBarrier(commandBuffer,
+                       rhi::imageBarrier(image->getHandle(), depth, kDepthWrittenState, kDepthShaderReadState));
   });
   return image;
 }

@@ -21,20 +21,7 @@ constexpr rhi::ImageState kHostWrittenState{VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPT
 
 void barrier(VkCommandBuffer commandBuffer, VkImage image, uint32_t layers, const rhi::ImageState& from,
              const rhi::ImageState& to) {
-  const VkImageMemoryBarrier2 imageBarrier{.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-                                           .srcStageMask = from.stage,
-                                           .srcAccessMask = from.access,
-                                           .dstStageMask = to.stage,
-                                           .dstAccessMask = to.access,
-                                           .oldLayout = from.layout,
-                                           .newLayout = to.layout,
-                                           .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-                                           .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-                                           .image = image,
-                                           .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, layers}};
-  const VkDependencyInfo dependency{
-      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &imageBarrier};
-  vkCmdPipelineBarrier2(commandBuffer, &dependency);
+  rhi::recordBarrier(commandBuffer, rhi::imageBarrier(image, {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, layers}, from, to));
 }
 
 std::shared_ptr<rhi::Image> createImage(const rhi::ImageInfo& info) {
