@@ -39,16 +39,6 @@ DebugLayer::DebugLayer()
   createDepthImage();
 
   const VkFormat colorFormat = context->getSwapchain().getFormat();
-  const VkPipelineColorBlendAttachmentState noBlending{.blendEnable = VK_FALSE,
-                                                       .srcColorBlendFactor = VK_BLEND_FACTOR_ONE,
-                                                       .dstColorBlendFactor = VK_BLEND_FACTOR_ZERO,
-                                                       .colorBlendOp = VK_BLEND_OP_ADD,
-                                                       .srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE,
-                                                       .dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO,
-                                                       .alphaBlendOp = VK_BLEND_OP_ADD,
-                                                       .colorWriteMask =
-                                                           VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
-                                                           VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT};
   pipeline = rhi::PipelineBuilder()
                  .addDescriptor(0, scene->getDescriptor())
                  .addPushConstantRange(
@@ -56,7 +46,7 @@ DebugLayer::DebugLayer()
                  .addMeshVertexInput(0)
                  .addShader({"assets/shaders/debug.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
                  .addShader({"assets/shaders/debug.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
-                 .addColorAttachment(colorFormat, noBlending)
+                 .addColorAttachment(colorFormat, rhi::kOpaqueColorBlend)
                  .setDepthFormat(VK_FORMAT_D32_SFLOAT)
                  .setName("DebugPipeline")
                  .build(context->getDevice());

@@ -29,6 +29,19 @@ SDL_Event key(SDL_Scancode scancode) {
   return event;
 }
 
+// Drags the mouse with the left button held: the free camera turns by 0.1 degree a pixel.
+void lookAround(ICamera& camera, float right, float down) {
+  SDL_Event press{};
+  press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  SDL_Event drag{};
+  drag.type = SDL_EVENT_MOUSE_MOTION;
+  drag.motion.xrel = right;
+  drag.motion.yrel = down;
+  camera.onEvent(press);
+  camera.onEvent(drag);
+}
+
 // One frame's picture, read back from the swapchain image (BGRA, 8 bits a channel).
 struct Picture {
   uint32_t width = 0;
@@ -213,15 +226,7 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
     case 10: {
       // Fly the free camera round to face away from the sun.
       game->onEvent(key(SDL_SCANCODE_F4));
-      ICamera& camera = *application->getScene()->getCamera();
-      SDL_Event press{};
-      press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
-      press.button.button = SDL_BUTTON_LEFT;
-      SDL_Event turn{};
-      turn.type = SDL_EVENT_MOUSE_MOTION;
-      turn.motion.xrel = 1800.0f;
-      camera.onEvent(press);
-      camera.onEvent(turn);
+      lookAround(*application->getScene()->getCamera(), 1800.0f, 0.0f);
       visibilityWhenTurned = renderer.getSunVisibility();
       break;
     }
@@ -264,14 +269,7 @@ TEST_F(RaceOnLavapipe, TheCarCastsItsShadowOnTheTrack) {
     game->onEvent(key(SDL_SCANCODE_F4));
     ICamera& camera = *application->getScene()->getCamera();
     camera.setPosition({0.0f, 14.0f, 1.5f});
-    SDL_Event press{};
-    press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
-    press.button.button = SDL_BUTTON_LEFT;
-    SDL_Event tilt{};
-    tilt.type = SDL_EVENT_MOUSE_MOTION;
-    tilt.motion.yrel = 890.0f;
-    camera.onEvent(press);
-    camera.onEvent(tilt);
+    lookAround(camera, 0.0f, 890.0f);
   };
   probe->grabFrame = 6;
   probe->lastFrame = 7;

@@ -71,6 +71,18 @@ struct GraphicsPipelineState {
   std::vector<VkVertexInputBindingDescription> vertexBindings;
 };
 
+// A colour attachment written as drawn, every channel, without blending.
+inline constexpr VkPipelineColorBlendAttachmentState kOpaqueColorBlend{
+    .blendEnable = VK_FALSE,
+    .srcColorBlendFactor = VK_BLEND_FACTOR_ONE,
+    .dstColorBlendFactor = VK_BLEND_FACTOR_ZERO,
+    .colorBlendOp = VK_BLEND_OP_ADD,
+    .srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE,
+    .dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO,
+    .alphaBlendOp = VK_BLEND_OP_ADD,
+    .colorWriteMask =
+        VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT};
+
 // Points the colour-blend, vertex-input and dynamic-state structures at the state's own vectors.
 // The pointers are valid until those vectors change or the state moves.
 void linkStatePointers(GraphicsPipelineState& state);

@@ -8,37 +8,21 @@ namespace orvo {
 
 namespace {
 
-constexpr VkColorComponentFlags kRgba =
-    VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
-
-constexpr VkPipelineColorBlendAttachmentState kOpaque{.blendEnable = VK_FALSE,
-                                                      .srcColorBlendFactor = VK_BLEND_FACTOR_ONE,
-                                                      .dstColorBlendFactor = VK_BLEND_FACTOR_ZERO,
-                                                      .colorBlendOp = VK_BLEND_OP_ADD,
-                                                      .srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE,
-                                                      .dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO,
-                                                      .alphaBlendOp = VK_BLEND_OP_ADD,
-                                                      .colorWriteMask = kRgba};
-
 // Writes no colour at all: the sun's occlusion query only counts samples.
-constexpr VkPipelineColorBlendAttachmentState kNoColorWrites{.blendEnable = VK_FALSE,
-                                                             .srcColorBlendFactor = VK_BLEND_FACTOR_ONE,
-                                                             .dstColorBlendFactor = VK_BLEND_FACTOR_ZERO,
-                                                             .colorBlendOp = VK_BLEND_OP_ADD,
-                                                             .srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE,
-                                                             .dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO,
-                                                             .alphaBlendOp = VK_BLEND_OP_ADD,
-                                                             .colorWriteMask = 0};
+constexpr VkPipelineColorBlendAttachmentState kNoColorWrites = [] {
+  VkPipelineColorBlendAttachmentState state = rhi::kOpaqueColorBlend;
+  state.colorWriteMask = 0;
+  return state;
+}();
 
 // Light added on top of the picture, weighted by the sprite's alpha.
-constexpr VkPipelineColorBlendAttachmentState kAdditive{.blendEnable = VK_TRUE,
-                                                        .srcColorBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA,
-                                                        .dstColorBlendFactor = VK_BLEND_FACTOR_ONE,
-                                                        .colorBlendOp = VK_BLEND_OP_ADD,
-                                                        .srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE,
-                                                        .dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO,
-                                                        .alphaBlendOp = VK_BLEND_OP_ADD,
-                                                        .colorWriteMask = kRgba};
+constexpr VkPipelineColorBlendAttachmentState kAdditive = [] {
+  VkPipelineColorBlendAttachmentState state = rhi::kOpaqueColorBlend;
+  state.blendEnable = VK_TRUE;
+  state.srcColorBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
+  state.dstColorBlendFactor = VK_BLEND_FACTOR_ONE;
+  return state;
+}();
 
 rhi::PipelineBuilder& depthTest(rhi::PipelineBuilder& builder, bool write, VkCompareOp compare) {
   return builder.configure([=](rhi::GraphicsPipelineState& state) {
@@ -76,7 +60,7 @@ std::shared_ptr<rhi::Pipeline> terrainPipeline(const RacePipelineInputs& in, VkP
       .addShader({"assets/shaders/terrain.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
       .addShader({"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
       .addShader({"assets/shaders/terrain.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
-      .addColorAttachment(in.colorFormat, kOpaque)
+      .addColorAttachment(in.colorFormat, rhi::kOpaqueColorBlend)
       .setDepthFormat(kDepthFormat)
       .setPatchControlPoints(4)
       .setPolygonMode(mode);
@@ -89,14 +73,16 @@ RacePipelines createRacePipelines(const RacePipelineInputs& in) {
   RacePipelines pipelines;
 
   auto basic = meshPipeline("basic", "BasicPipeline");
-  basic.addDescriptor(0, in.scene).addDescriptor(1, in.textureArray).addColorAttachment(in.colorFormat, kOpaque);
+  basic.addDescriptor(0, in.scene)
+      .addDescriptor(1, in.textureArray)
+      .addColorAttachment(in.colorFormat, rhi::kOpaqueColorBlend);
   pipelines.basic = depthTest(basic, true, VK_COMPARE_OP_LESS).build(in.device);
 
   pipelines.phong = meshPipeline("phong", "PhongPipeline")
                         .addDescriptor(0, in.scene)
                         .addDescriptor(1, in.textureArray)
                         .addDescriptor(2, in.cubemap)
-                        .addColorAttachment(in.colorFormat, kOpaque)
+                        .addColorAttachment(in.colorFormat, rhi::kOpaqueColorBlend)
                         .build(in.device);
 
   // Without a height map there are no mountains to draw.
@@ -106,7 +92,9 @@ RacePipelines createRacePipelines(const RacePipelineInputs& in) {
   }
 
   auto skybox = meshPipeline("skybox", "SkyboxPipeline");
-  skybox.addDescriptor(0, in.scene).addDescriptor(1, in.cubemap).addColorAttachment(in.colorFormat, kOpaque);
+  skybox.addDescriptor(0, in.scene)
+      .addDescriptor(1, in.cubemap)
+      .addColorAttachment(in.colorFormat, rhi::kOpaqueColorBlend);
   depthTest(skybox, false, VK_COMPARE_OP_LESS_OR_EQUAL).configure([](rhi::GraphicsPipelineState& state) {
     state.rasterization.cullMode = VK_CULL_MODE_NONE;
   });
