@@ -3,15 +3,16 @@
 #include "GameLogger.h"
 #include "LevelData.h"
 #include "framework/Application.h"
+#include "framework/AssetManifest.h"
 #include "framework/Cube.h"
 #include "framework/DebugCamera.h"
 #include "framework/Models.h"
 #include "render/TerrainBake.h"
 #include "render/TerrainGrid.h"
 
-#include <fmt/format.h>
-
 #include <chrono>
+#include <string_view>
+#include <utility>
 
 namespace orvo {
 
@@ -95,14 +96,23 @@ void GameLayer::loadTextures() {
   for (const auto& model : {meshes.frontLeft, meshes.car, meshes.track, meshes.terrain, meshes.board,
                             meshes.fiftyMetreBoard, meshes.barrier, meshes.cockpit, meshes.steeringWheel})
     textures->loadModelTexture(*model);
-  for (int gear = 1; gear <= 6; ++gear)
-    textures->loadTextureFile(fmt::format("assets/textures/steering wheel texture {}.png", gear),
-                              fmt::format("steering wheel {}", gear));
-  for (const char* sprite : {"sun_glow", "flare_halo", "flare_ghost", "flare_halo_rgb"})
-    textures->loadTextureFile(fmt::format("assets/textures/{}.png", sprite), sprite);
-  if (!textures->loadHeightmap("assets/textures/heightmap.png"))
+  // Each file under the name the texture array and the terrain pipelines know it by.
+  constexpr std::pair<std::string_view, const char*> files[] = {
+      {assetPath("steering wheel texture 1"), "steering wheel 1"},
+      {assetPath("steering wheel texture 2"), "steering wheel 2"},
+      {assetPath("steering wheel texture 3"), "steering wheel 3"},
+      {assetPath("steering wheel texture 4"), "steering wheel 4"},
+      {assetPath("steering wheel texture 5"), "steering wheel 5"},
+      {assetPath("steering wheel texture 6"), "steering wheel 6"},
+      {assetPath("sun_glow"), "sun_glow"},
+      {assetPath("flare_halo"), "flare_halo"},
+      {assetPath("flare_ghost"), "flare_ghost"},
+      {assetPath("flare_halo_rgb"), "flare_halo_rgb"}};
+  for (const auto& [path, name] : files)
+    textures->loadTextureFile(path, name);
+  if (!textures->loadHeightmap(assetPath("heightmap")))
     logger->error("16-Bit Heightmap konnte nicht geladen werden!");
-  textures->loadTextureFile("assets/textures/heightmap texture 7.jpg", "heightmap texture");
+  textures->loadTextureFile(assetPath("heightmap texture 7"), "heightmap texture");
   textures->loadCubemap();
 }
 

@@ -1,3 +1,4 @@
+#include "framework/AssetManifest.h"
 #include "framework/Models.h"
 #include "framework/TextureFile.h"
 #include "game/LevelData.h"
@@ -20,7 +21,7 @@ class MountainsAsDrawn {
 public:
   MountainsAsDrawn()
       : model(GameObject(mountainTerrainInfo({}, {})).modelMatrix()), toGrid(glm::inverse(model)),
-        map(*loadHeightmapFile("assets/textures/heightmap.png")) {}
+        map(*loadHeightmapFile(assetPath("heightmap"))) {}
 
   float heightUnder(float x, float z) const {
     const glm::vec4 local = toGrid * glm::vec4(x, 0.0f, z, 1.0f);

@@ -1,6 +1,7 @@
 // Textures reach the real device by both upload paths, with their mip chains, under the
 // validation layer; the sky cube's faces are checked before anything is uploaded.
 #include "game/render/TextureUpload.h"
+#include "framework/AssetManifest.h"
 #include "framework/rhi/Buffer.h"
 #include "game/render/RaceTextures.h"
 
@@ -132,15 +133,15 @@ protected:
 
 TEST_F(ScratchAssets, ATextureLoadedTwiceReplacesTheFirstAndTheArrayShowsIt) {
   RaceTextures textures(sharedContext());
-  textures.loadTextureFile("assets/textures/sun_glow.png", "rubber");
+  textures.loadTextureFile(assetPath("sun_glow"), "rubber");
   const auto first = textures.getTexture("rubber");
   const auto firstDescriptor = textures.getDescriptor("rubber");
-  textures.loadTextureFile("assets/textures/flare_halo.png", "rubber");
+  textures.loadTextureFile(assetPath("flare_halo"), "rubber");
   EXPECT_NE(textures.getTexture("rubber"), first);
   EXPECT_NE(textures.getDescriptor("rubber"), firstDescriptor);
   EXPECT_EQ(first.use_count(), 1) << "the replaced image is no longer held";
 
-  ASSERT_TRUE(textures.loadHeightmap("assets/textures/heightmap.png"));
+  ASSERT_TRUE(textures.loadHeightmap(assetPath("heightmap")));
   EXPECT_EQ(textures.getTexture("heightmap")->getFormat(), VK_FORMAT_R16_UNORM);
   EXPECT_FALSE(textures.loadHeightmap("assets/textures/no such map.png"));
   textures.loadCubemap();
@@ -150,7 +151,7 @@ TEST_F(ScratchAssets, ATextureLoadedTwiceReplacesTheFirstAndTheArrayShowsIt) {
 }
 
 TEST_F(ScratchAssets, ASkyFaceOfAnotherSizeStopsNamingItsFile) {
-  std::filesystem::copy_file("assets/textures/steering wheel texture 1.png", "assets/textures/cubemap9 texture 3.png",
+  std::filesystem::copy_file(assetPath("steering wheel texture 1"), assetPath("cubemap9 texture 3"),
                              std::filesystem::copy_options::overwrite_existing);
   test::logToStderr();
   EXPECT_DEATH(RaceTextures(sharedContext()).loadCubemap(), "cubemap9 texture 3.png");

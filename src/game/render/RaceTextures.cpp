@@ -2,6 +2,7 @@
 
 #include "TextureSlots.h"
 #include "TextureUpload.h"
+#include "framework/AssetManifest.h"
 #include "framework/TextureFile.h"
 #include "framework/rhi/FatalError.h"
 
@@ -120,8 +121,12 @@ bool RaceTextures::loadHeightmap(const std::filesystem::path& path) {
 void RaceTextures::loadCubemap() {
   std::array<TextureFile, 6> faces;
   std::array<PixelData, 6> pixels;
+  // +X, -X, +Y, -Y, +Z, -Z: the order Vulkan reads a cube's layers in.
+  constexpr std::array<std::string_view, 6> faceFiles{
+      assetPath("cubemap9 texture 1"), assetPath("cubemap9 texture 2"), assetPath("cubemap9 texture 3"),
+      assetPath("cubemap9 texture 4"), assetPath("cubemap9 texture 5"), assetPath("cubemap9 texture 6")};
   for (int j = 1; j <= 6; ++j) {
-    const std::string path = fmt::format("assets/textures/cubemap9 texture {}.png", j);
+    const std::string_view path = faceFiles[static_cast<size_t>(j - 1)];
     TextureFile& face = faces[static_cast<size_t>(j - 1)];
     face = orvo::loadTextureFile(path, 4);
     face.name = fmt::format("cubemap texture {}", j);
