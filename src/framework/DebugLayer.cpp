@@ -140,11 +140,7 @@ void DebugLayer::drawObjects(FrameContext& frame) {
                                    .objectIndex = static_cast<int32_t>(i)};
     pipeline->bind(frame, frame.commandBuffer);
     pipeline->pushConstants(&block, frame.commandBuffer, 0);
-    const VkBuffer vertexBuffer = mesh->getVertexBuffer()->getHandle();
-    const VkDeviceSize offset = 0;
-    vkCmdBindVertexBuffers(frame.commandBuffer, 0, 1, &vertexBuffer, &offset);
-    vkCmdBindIndexBuffer(frame.commandBuffer, mesh->getIndexBuffer()->getHandle(), 0, VK_INDEX_TYPE_UINT32);
-    vkCmdDrawIndexed(frame.commandBuffer, static_cast<uint32_t>(mesh->getIndices().size()), 1, 0, 0, 0);
+    mesh->recordDraw(frame.commandBuffer);
   }
 }
 

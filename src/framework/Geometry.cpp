@@ -4,6 +4,10 @@
 #include "rhi/FatalError.h"
 #include "rhi/VulkanContext.h"
 
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+
 namespace orvo {
 
 GeometryBufferSizes geometryBufferSizes(size_t vertexCount, size_t indexCount) {
@@ -19,6 +23,8 @@ Geometry::Geometry(std::string geometryName) : name(std::move(geometryName)) {}
 Geometry::~Geometry() = default;
 
 void Geometry::init(const rhi::VulkanContext* context) {
+  for (const Vertex& vertex : vertices)
+    reach = std::max(reach, glm::length(vertex.position));
   const GeometryBufferSizes sizes = geometryBufferSizes(vertices.size(), indices.size());
   const std::shared_ptr<rhi::Device> device = context->getDevice();
 
@@ -58,6 +64,14 @@ void Geometry::init(const rhi::VulkanContext* context) {
     const vk::BufferCopy2 indexRegion(sizes.vertexBytes, 0, sizes.indexBytes);
     commands.copyBuffer2(vk::CopyBufferInfo2(staging->getHandle(), indexBuffer->getHandle(), indexRegion));
   });
+}
+
+void Geometry::recordDraw(VkCommandBuffer commandBuffer) const {
+  const VkBuffer buffer = vertexBuffer->getHandle();
+  const VkDeviceSize offset = 0;
+  vkCmdBindVertexBuffers(commandBuffer, 0, 1, &buffer, &offset);
+  vkCmdBindIndexBuffer(commandBuffer, indexBuffer->getHandle(), 0, VK_INDEX_TYPE_UINT32);
+  vkCmdDrawIndexed(commandBuffer, static_cast<uint32_t>(indices.size()), 1, 0, 0, 0);
 }
 
 } // namespace orvo

@@ -2,6 +2,8 @@
 
 #include "rhi/Vertex.h"
 
+#include <vulkan/vulkan_core.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +37,9 @@ public:
   // returns once the copy has run on the GPU.
   void init(const rhi::VulkanContext* context);
 
+  // Binds the GPU buffers and records one draw of every index (one instance).
+  void recordDraw(VkCommandBuffer commandBuffer) const;
+
   const std::vector<Vertex>& getVertices() const { return vertices; }
   const std::vector<uint32_t>& getIndices() const { return indices; }
   const std::shared_ptr<rhi::Buffer>& getVertexBuffer() const { return vertexBuffer; }
@@ -43,6 +48,8 @@ public:
   // Control points per patch when the indices list patches for the tessellation stages; 0 when
   // they list triangles.
   uint32_t getPatchControlPoints() const { return patchControlPoints; }
+  // How far the mesh reaches from its origin; measured by init.
+  float getReach() const { return reach; }
 
 protected:
   std::vector<Vertex> vertices;
@@ -51,6 +58,7 @@ protected:
   std::shared_ptr<rhi::Buffer> indexBuffer;
   std::string name;
   uint32_t patchControlPoints = 0;
+  float reach = 0.0f;
 };
 
 } // namespace orvo

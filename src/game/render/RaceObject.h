@@ -35,7 +35,4 @@ public:
   void onRender(FrameContext& frame) override;
 };
 
-// Binds the mesh's vertex and index buffers and records one draw of all its indices.
-void drawMesh(const Geometry& mesh, VkCommandBuffer commandBuffer);
-
 } // namespace orvo

@@ -152,7 +152,7 @@ void RaceRenderer::drawSunQuery(FrameContext& frame) {
                                   .bakePass = 0};
   parts.pipelines.sunQuery->pushConstants(&block, frame.commandBuffer, 0);
   if (sun.getMesh())
-    drawMesh(*sun.getMesh(), commandBuffer);
+    sun.getMesh()->recordDraw(commandBuffer);
   vkCmdEndQuery(commandBuffer, *occlusionQueryPool, frame.frameIndex);
   vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, parts.pipelines.basic->getHandle());
 }

@@ -122,9 +122,9 @@ void RaceTextures::loadCubemap() {
   std::array<TextureFile, 6> faces;
   std::array<PixelData, 6> pixels;
   // +X, -X, +Y, -Y, +Z, -Z: the order Vulkan reads a cube's layers in.
-  constexpr std::array<std::string_view, 6> faceFiles{
-      assetPath("cubemap9 texture 1"), assetPath("cubemap9 texture 2"), assetPath("cubemap9 texture 3"),
-      assetPath("cubemap9 texture 4"), assetPath("cubemap9 texture 5"), assetPath("cubemap9 texture 6")};
+  constexpr std::array<std::string_view, 6> faceFiles{assetPath("cubemap9 texture 1"), assetPath("cubemap9 texture 2"),
+                                                      assetPath("cubemap9 texture 3"), assetPath("cubemap9 texture 4"),
+                                                      assetPath("cubemap9 texture 5"), assetPath("cubemap9 texture 6")};
   for (int j = 1; j <= 6; ++j) {
     const std::string_view path = faceFiles[static_cast<size_t>(j - 1)];
     TextureFile& face = faces[static_cast<size_t>(j - 1)];

@@ -18,6 +18,12 @@ namespace {
 // The whole shadow image: its four layers' depth.
 constexpr VkImageSubresourceRange kAllLayers{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, ShadowMap::cascadeCount};
 
+// How far the object's mesh reaches from its position, its scale included.
+float reachOf(const GameObject& object) {
+  const glm::vec3 scale = glm::abs(object.getScale());
+  return object.getMesh()->getReach() * std::max({scale.x, scale.y, scale.z});
+}
+
 bool startsWith(const std::string& text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -96,17 +102,6 @@ bool ShadowMap::reachesCascade(const glm::mat4& lightViewProjection, const glm::
          clip.z <= 1.0f + extent.z;
 }
 
-float ShadowMap::reach(const GameObject& object) {
-  const Geometry* mesh = object.getMesh().get();
-  auto [entry, added] = meshReach.try_emplace(mesh, 0.0f);
-  if (added) {
-    for (const Vertex& vertex : mesh->getVertices())
-      entry->second = std::max(entry->second, glm::length(vertex.position));
-  }
-  const glm::vec3 scale = glm::abs(object.getScale());
-  return entry->second * std::max({scale.x, scale.y, scale.z});
-}
-
 void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
   rhi::recordBarrier(commandBuffer,
@@ -121,7 +116,7 @@ void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
     beginDepthOnlyRendering(commandBuffer, *layerViews[cascade], resolution);
     const glm::mat4& light = scene.getSun().cascadeViewProjections[cascade];
     for (const auto& object : scene.getObjects()) {
-      if (!castsShadow(*object) || !reachesCascade(light, object->getPosition(), reach(*object)))
+      if (!castsShadow(*object) || !reachesCascade(light, object->getPosition(), reachOf(*object)))
         continue;
       const ObjectPushConstants block{.model = object->modelMatrix(),
                                       .baseColor = {0.8f, 0.8f, 0.8f, 1.0f},
@@ -130,7 +125,7 @@ void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
                                       .textureSlot = static_cast<int32_t>(cascade),
                                       .bakePass = 0};
       pipeline->pushConstants(&block, frame.commandBuffer, 0);
-      drawMesh(*object->getMesh(), commandBuffer);
+      object->getMesh()->recordDraw(commandBuffer);
     }
     vkCmdEndRendering(commandBuffer);
   }

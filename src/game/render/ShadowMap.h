@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 namespace orvo {
 
@@ -42,16 +41,11 @@ public:
   static bool reachesCascade(const glm::mat4& lightViewProjection, const glm::vec3& center, float radius);
 
 private:
-  // How far the object's mesh reaches from its origin, scale included.
-  float reach(const GameObject& object);
-
   std::shared_ptr<rhi::VulkanContext> context;
   std::shared_ptr<rhi::Image> image;
   std::unique_ptr<rhi::Sampler> sampler;
   std::shared_ptr<rhi::Pipeline> pipeline;
   std::array<vk::UniqueImageView, cascadeCount> layerViews;
-  // The reach of each mesh from its origin, measured the first time it is drawn.
-  std::unordered_map<const Geometry*, float> meshReach;
 };
 
 } // namespace orvo

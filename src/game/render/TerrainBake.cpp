@@ -63,7 +63,7 @@ std::shared_ptr<rhi::Image> bakeTerrainShadow(rhi::VulkanContext& context, const
     beginDepthOnlyRendering(commandBuffer, image->getImageView(), kTerrainShadowResolution);
     pipeline->bind(firstFrame, cmd);
     pipeline->pushConstants(&block, cmd, 0);
-    drawMesh(*inputs.grid, commandBuffer);
+    inputs.grid->recordDraw(commandBuffer);
     vkCmdEndRendering(commandBuffer);
     rhi::recordBarrier(commandBuffer,
                        rhi::imageBarrier(image->getHandle(), depth, kDepthWrittenState, kDepthShaderReadState));
