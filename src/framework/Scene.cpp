@@ -98,10 +98,10 @@ void Scene::onUpdate(float deltaSeconds, FrameContext& frame) {
 
   camera->onUpdate(deltaSeconds);
   const float aspect = aspectOf(context->getSwapchain().getExtent());
-  const CameraUniform uniform = camera->computeUniform(aspect);
-  cameraBuffers.at(frame.frameIndex)->setData(&uniform, sizeof(uniform));
+  cameraUniform = camera->computeUniform(aspect);
+  cameraBuffers.at(frame.frameIndex)->setData(&cameraUniform, sizeof(cameraUniform));
 
-  sun = sunFor(camera->computeUniform(aspect).view, aspect);
+  sun = sunFor(cameraUniform.view, aspect);
   directionalLight->setData(&sun, sizeof(sun));
 }
 

@@ -56,6 +56,8 @@ public:
   const std::shared_ptr<rhi::Buffer>& getDirectionalLightBuffer() const { return directionalLight; }
   const std::shared_ptr<rhi::Buffer>& getPointLightBuffer() const { return pointLight; }
 
+  // The camera block as last uploaded.
+  const CameraUniform& getCameraUniform() const { return cameraUniform; }
   // The sun's block as last uploaded.
   const DirectionalLight& getSun() const { return sun; }
 
@@ -69,6 +71,7 @@ private:
   std::vector<std::unique_ptr<GameObject>> objects;
   std::shared_ptr<rhi::Buffer> pointLight;
   std::shared_ptr<rhi::Buffer> directionalLight;
+  CameraUniform cameraUniform;
   DirectionalLight sun;
   std::shared_ptr<rhi::Descriptor> descriptor;
   std::vector<std::shared_ptr<rhi::Buffer>> cameraBuffers;

@@ -72,7 +72,7 @@ void RaceRenderer::render(FrameContext& frame, const View& view) {
   passTimer.end(commandBuffer, PassTimer::Main);
   reportCulling(view.frustumCulling);
 
-  updateSunVisibility(extent);
+  updateSunVisibility();
   if (sunVisibility > 0.001f)
     drawLensFlare(frame);
 
@@ -166,9 +166,9 @@ void RaceRenderer::reportCulling(bool frustumCulling) {
   lastCulledCount = culled;
 }
 
-void RaceRenderer::updateSunVisibility(VkExtent2D extent) {
-  const float aspect = static_cast<float>(extent.width) / static_cast<float>(extent.height);
-  const CameraUniform camera = parts.scene->getCamera()->computeUniform(aspect);
+void RaceRenderer::updateSunVisibility() {
+  // The view and projection this frame's camera block was uploaded with.
+  const CameraUniform& camera = parts.scene->getCameraUniform();
   const glm::vec4 clip = camera.projection * camera.view * glm::vec4(kSunPosition, 1.0f);
   sunNdc = glm::vec2(clip) / clip.w;
   sunVisibility = smoothSunVisibility(sunVisibility, sunVisibilityTarget(sunSampleCount, clip));

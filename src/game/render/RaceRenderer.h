@@ -60,7 +60,7 @@ private:
   void drawObjects(FrameContext& frame, const View& view);
   void drawSunQuery(FrameContext& frame);
   void reportCulling(bool frustumCulling);
-  void updateSunVisibility(VkExtent2D extent);
+  void updateSunVisibility();
   void drawLensFlare(FrameContext& frame);
 
   Parts parts;
