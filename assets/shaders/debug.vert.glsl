@@ -1,4 +1,5 @@
 #version 450
+#extension GL_GOOGLE_include_directive : require
 
 // The debug renderer: every object drawn plainly, coloured by object, normal or texture coordinate.
 
@@ -6,15 +7,7 @@ layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 2) in vec2 inTexCoord;
 
-layout(set = 0, binding = 0) uniform CameraUniform {
-    mat4 view;
-    mat4 projection;
-    mat4 inverseView;
-    mat4 inverseProjection;
-    vec4 cameraPosition;
-    float nearPlane;
-    float farPlane;
-} camera;
+#include "camera.inc.glsl"
 
 layout(push_constant) uniform DebugPush {
     mat4 model;

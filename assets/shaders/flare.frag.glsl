@@ -1,11 +1,7 @@
 #version 460
+#extension GL_GOOGLE_include_directive : require
 
-layout(push_constant) uniform FlarePush {
-    vec4 color;
-    vec2 position;
-    vec2 size;
-    int textureSlot;
-} flare;
+#include "flare.inc.glsl"
 
 layout(set = 0, binding = 0) uniform sampler2D textures[32];
 

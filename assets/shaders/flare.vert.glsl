@@ -1,13 +1,9 @@
 #version 460
+#extension GL_GOOGLE_include_directive : require
 
 // One lens-flare sprite: a quad of six vertices around the sprite's centre, made without buffers.
 
-layout(push_constant) uniform FlarePush {
-    vec4 color;
-    vec2 position;
-    vec2 size;
-    int textureSlot;
-} flare;
+#include "flare.inc.glsl"
 
 layout(location = 0) out vec2 outOffset;
 

@@ -1,14 +1,6 @@
 // The scene set every race pipeline binds at set 0, and the object block of every object draw.
 
-layout(set = 0, binding = 0) uniform CameraUniform {
-    mat4 view;
-    mat4 projection;
-    mat4 inverseView;
-    mat4 inverseProjection;
-    vec4 position;
-    float nearPlane;
-    float farPlane;
-} camera;
+#include "camera.inc.glsl"
 
 layout(set = 0, binding = 1) uniform DirectionalLight {
     vec4 color;
