@@ -12,9 +12,6 @@ PACKAGE_LIST="$SCRIPTS_DIR/packages.txt"
 
 packages() { grep -v '^\s*#' "$PACKAGE_LIST" | grep -v '^\s*$'; }
 
-# Named by the package list, so a change of the list builds a new root.
-ROOT_HASH=$(sha256sum <"$PACKAGE_LIST" | cut -c1-16)
-ROOT_DIR="$ROOT_CACHE/trixie-$ROOT_HASH"
 CCACHE_DIR_HOST="$ROOT_CACHE/ccache"
 
 root_needed() {
@@ -75,9 +72,16 @@ PIN
     >"$ROOT_CACHE/install.log" 2>&1 \
     || { echo "installing the root's packages failed, see $ROOT_CACHE/install.log" >&2; tail -30 "$ROOT_CACHE/install.log" >&2; return 1; }
   touch "$staging/.complete"
-  mv "$staging" "$ROOT_DIR"
+  # A half-made root left by an interrupted run would make mv nest the new one inside it.
+  rm -rf "$ROOT_DIR"
+  mv -T "$staging" "$ROOT_DIR"
   exec 9>&-
 }
+
+# Named after everything that makes it, the package list and the recipe above, so a change of
+# either builds a new root.
+ROOT_HASH=$( { cat "$PACKAGE_LIST"; declare -f root_ensure; } | sha256sum | cut -c1-16)
+ROOT_DIR="$ROOT_CACHE/trixie-$ROOT_HASH"
 
 # Runs inside a private mount namespace so nothing stays mounted afterwards.
 _root_run() {
