@@ -1,4 +1,4 @@
-#include "Autopilot.h"
+#include "game/Autopilot.h"
 #include "HeadlessRace.h"
 
 #include "game/Circuit.h"

@@ -1,4 +1,4 @@
-#include "Autopilot.h"
+#include "game/Autopilot.h"
 
 #include "game/CarObject.h"
 #include "game/LevelData.h"
