@@ -7,11 +7,20 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ranges>
 
 namespace orvo {
 
 Application* Application::instance = nullptr;
+
+namespace {
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
 
 float clampedDeltaSeconds(uint64_t previousNanoseconds, uint64_t nowNanoseconds) {
   const auto seconds = static_cast<float>(static_cast<double>(nowNanoseconds - previousNanoseconds) / 1e9);
@@ -31,11 +40,14 @@ Application::Application(const ApplicationSpec& applicationSpec)
   if (!renderer)
     fatalError("Failed to initialize ImGui: {}", renderer.error());
   uiRenderer = std::move(*renderer);
+  passTimer = std::make_unique<rhi::PassTimer>(context->getDevice());
+  startup.mark("window and device");
 }
 
 Application::~Application() {
   instance = nullptr;
   gamepads.reset();
+  passTimer.reset();
   spec.configureExtensions = nullptr;
   window.reset();
   context.reset();
@@ -53,9 +65,13 @@ void Application::setVideoSettings(const VideoSettings& settings) {
 
 void Application::run() {
   debugLayer = &pushLayer<DebugLayer>();
+  // Registered after the layers' passes, so reports list it last.
+  overlayPass = passTimer->addPass("overlay");
 
   running = true;
+  bool firstFrame = true;
   uint64_t previous = SDL_GetTicksNS();
+  auto frameStart = std::chrono::steady_clock::now();
   while (running) {
     const uint64_t now = SDL_GetTicksNS();
     const float deltaSeconds = clampedDeltaSeconds(previous, now);
@@ -72,9 +88,18 @@ void Application::run() {
     while (SDL_PollEvent(&event))
       handleEvent(event);
 
-    if (!paused)
-      renderFrame(deltaSeconds);
+    if (paused)
+      continue;
+    renderFrame(deltaSeconds);
+    lastFrameTimes.frame = millisecondsSince(frameStart);
+    frameStart = std::chrono::steady_clock::now();
+    if (firstFrame) {
+      startup.mark("first frame");
+      spdlog::info("Start-up took {:.2f} s: {}", startup.totalSeconds(), startup.summary());
+      firstFrame = false;
+    }
   }
+  spdlog::info("GPU time per pass: {}", passTimer->summary());
 }
 
 void Application::handleEvent(const SDL_Event& event) {
@@ -122,11 +147,16 @@ void Application::renderFrame(float deltaSeconds) {
   auto frame = context->beginFrame();
   if (!frame)
     fatalError("Failed to begin new frame: {}", frame.error());
+  passTimer->startFrame(frame->commandBuffer);
 
+  const auto updateStart = std::chrono::steady_clock::now();
   for (auto& layer : layers)
     layer->onUpdate(deltaSeconds);
   if (scene)
     scene->onUpdate(deltaSeconds, *frame);
+  lastFrameTimes.update = millisecondsSince(updateStart);
+
+  const auto recordStart = std::chrono::steady_clock::now();
   if (debugLayer != nullptr && debugLayer->isEnabled()) {
     debugLayer->onRender(*frame);
   } else {
@@ -134,10 +164,13 @@ void Application::renderFrame(float deltaSeconds) {
       layer->onRender(*frame);
   }
 
+  passTimer->begin(frame->commandBuffer, overlayPass);
   uiRenderer->render(*frame, [this] { buildUi(); });
+  passTimer->end(frame->commandBuffer, overlayPass);
 
   rhi::recordSwapchainTransition(frame->commandBuffer, context->getSwapchain(), frame->imageIndex,
                                  {VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, 0, 0});
+  lastFrameTimes.record = millisecondsSince(recordStart);
   context->endFrame(*frame);
 }
 

@@ -4,7 +4,9 @@
 #include "ILayer.h"
 #include "ImGuiRenderer.h"
 #include "Scene.h"
+#include "StartupPhases.h"
 #include "rhi/FatalError.h"
+#include "rhi/PassTimer.h"
 #include "rhi/VulkanContext.h"
 #include "wsi/SDLGamepads.h"
 #include "wsi/SDLWindow.h"
@@ -15,6 +17,14 @@
 namespace orvo {
 
 class DebugLayer;
+
+// Where a frame's time went on the CPU, in milliseconds: the whole frame (waits for the GPU and the
+// display included), the layers' and the scene's updates, and the recording of the frame.
+struct FrameTimes {
+  double frame = 0.0;
+  double update = 0.0;
+  double record = 0.0;
+};
 
 // The framework's top object: window, GPU context, user interface and the layer stack, driven by
 // one frame loop. One instance per process, reachable through get().
@@ -28,6 +38,8 @@ public:
   static Application* get() { return instance; }
 
   void run();
+  // Ends the frame loop after the frame in progress.
+  void quit() { running = false; }
 
   // Appends a default-constructed T to the top of the stack and returns it; a second layer of
   // the same type is a programming error.
@@ -52,6 +64,11 @@ public:
   // Takes ownership of the scene, destroying the one held before.
   void setScene(std::unique_ptr<Scene> newScene) { scene = std::move(newScene); }
   Scene* getScene() const { return scene.get(); }
+  // GPU time per pass; layers register their passes, the application times the overlay.
+  rhi::PassTimer& getPassTimer() { return *passTimer; }
+  StartupPhases& getStartupPhases() { return startup; }
+  // The last finished frame's times; frame covers the loop from the frame before.
+  const FrameTimes& getLastFrameTimes() const { return lastFrameTimes; }
 
 private:
   void handleEvent(const SDL_Event& event);
@@ -60,6 +77,8 @@ private:
 
   static Application* instance;
 
+  // First, so that it times everything the constructor does.
+  StartupPhases startup;
   bool running = false;
   bool paused = false;
   // Declared before the layers so that it is destroyed after them.
@@ -70,6 +89,9 @@ private:
   std::unique_ptr<ImGuiRenderer> uiRenderer;
   std::shared_ptr<rhi::VulkanContext> context;
   std::shared_ptr<wsi::SDLWindow> window;
+  std::unique_ptr<rhi::PassTimer> passTimer;
+  rhi::PassTimer::Pass overlayPass = 0;
+  FrameTimes lastFrameTimes;
   ApplicationSpec spec;
   bool videoChangePending;
   bool overlayVisible = true;

@@ -2,26 +2,71 @@
 #include "DeviceExtensions.h"
 #include "VideoSettings.h"
 #include "game/GameLayer.h"
+#include "game/LaunchOptions.h"
+#include "game/benchmark/BenchmarkLayer.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-int main() {
+#include <vector>
+
+namespace {
+
+// Prints the benchmark's report and writes its frame times; the exit status says whether it raced.
+int finishBenchmark(orvo::BenchmarkLayer& benchmark, const orvo::LaunchOptions& options) {
+  const orvo::BenchmarkReport report = benchmark.takeReport();
+  fmt::print("{}", orvo::formatReport(report));
+  if (!options.frameTimesFile.empty()) {
+    if (auto written = orvo::writeFrameTimes(report, options.frameTimesFile); !written) {
+      spdlog::error("{}", written.error());
+      return 1;
+    }
+    fmt::print("Frame times written to {}\n", options.frameTimesFile.string());
+  }
+  return report.succeeded() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
   spdlog::set_pattern("[%^%l%$] %v");
+
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const auto options = orvo::parseLaunchOptions(arguments);
+  if (!options) {
+    fmt::print(stderr, "orvo: {}\n{}", options.error(), orvo::launchUsage());
+    return 2;
+  }
+  if (options->mode == orvo::LaunchMode::Help) {
+    fmt::print("{}", orvo::launchUsage());
+    return 0;
+  }
 
   orvo::VideoSettings settings;
   settings.load("config.ini");
 
   orvo::ApplicationSpec spec;
-  spec.width = static_cast<uint32_t>(settings.width);
-  spec.height = static_cast<uint32_t>(settings.height);
+  spec.width = options->width.value_or(static_cast<uint32_t>(settings.width));
+  spec.height = options->height.value_or(static_cast<uint32_t>(settings.height));
   spec.title = "ORVO Framework : Example";
   spec.video = settings;
+  // A size asked for on the command line is a window of that size.
+  if (options->width)
+    spec.video.fullscreen = false;
   spec.configureExtensions = orvo::requestDeviceExtensions;
 
   auto application = std::make_unique<orvo::Application>(spec);
   application->setScene(std::make_unique<orvo::Scene>(application->getContext()));
-  application->pushLayer<orvo::GameLayer>();
+  auto& game = application->pushLayer<orvo::GameLayer>();
+  orvo::BenchmarkLayer* benchmark = nullptr;
+  if (options->mode == orvo::LaunchMode::Demo)
+    game.engageAutopilot(true);
+  if (options->mode == orvo::LaunchMode::Benchmark) {
+    benchmark = &application->pushLayer<orvo::BenchmarkLayer>();
+    benchmark->start(game, options->laps);
+  }
   application->run();
+  const int status = benchmark != nullptr ? finishBenchmark(*benchmark, *options) : 0;
   application.reset();
-  return 0;
+  return status;
 }

@@ -7,10 +7,10 @@
 #include "framework/Cube.h"
 #include "framework/DebugCamera.h"
 #include "framework/Models.h"
+#include "framework/rhi/SwapchainPass.h"
 #include "render/TerrainBake.h"
 #include "render/TerrainGrid.h"
 
-#include <chrono>
 #include <string_view>
 #include <utility>
 
@@ -20,6 +20,10 @@ namespace {
 
 const char* onOff(bool on) {
   return on ? "ON" : "OFF";
+}
+
+bool isPlayerInput(const SDL_Event& event) {
+  return (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat) || event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
 }
 
 template <class T, class... Arguments>
@@ -34,15 +38,18 @@ std::shared_ptr<T> uploaded(const rhi::VulkanContext& context, Arguments... argu
 GameLayer::GameLayer()
     : scene(Application::get()->getScene()), context(Application::get()->getContext()), logger(gameLogger()),
       videoSettings(Application::get()->getVideoSettings()) {
-  const auto started = std::chrono::steady_clock::now();
+  StartupPhases& startup = Application::get()->getStartupPhases();
   meshes = loadModels();
-
+  startup.mark("models");
   loadTextures();
+  startup.mark("textures");
   bakeTerrainShadow();
+  startup.mark("terrain bake");
   textures->buildTextureArray(globalTerrainShadowMap.get());
   shadowMap = std::make_unique<ShadowMap>(context, *scene);
   scene->setShadowMap(shadowMap->getImage(), shadowMap->getSampler());
   createBasicPipelines();
+  startup.mark("pipelines");
 
   const RaceObjects objects = placeRaceObjects(
       [this](std::unique_ptr<GameObject> object) { return scene->addObject(std::move(object)); }, meshes, pipelines);
@@ -57,6 +64,7 @@ GameLayer::GameLayer()
                                                                 .pipelines = pipelines,
                                                                 .sun = objects.sun,
                                                                 .mountains = objects.mountainTerrain,
+                                                                .passTimer = &Application::get()->getPassTimer(),
                                                                 .logger = logger});
 
   const float aspect = aspectRatio();
@@ -66,8 +74,7 @@ GameLayer::GameLayer()
   parkedDebugCamera = std::make_unique<DebugCamera>(aspect, glm::vec3(0.0f, 150.0f, 0.0f), -90.0f, 0.0f);
 
   race->getLapTimer().loadHighscore();
-  logger->info("Race ready in {:.2f} s",
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  startup.mark("world");
 }
 
 RaceMeshes GameLayer::loadModels() {
@@ -140,7 +147,6 @@ void GameLayer::createBasicPipelines() {
 }
 
 GameLayer::~GameLayer() {
-  logger->info("GPU time per pass: {}", renderer->getPassTimer().summary());
   race->getLapTimer().saveHighscore();
   // The physics world goes with the race; the scene keeps owning the objects.
   race.reset();
@@ -151,7 +157,24 @@ float GameLayer::aspectRatio() const {
   return static_cast<float>(extent.width) / static_cast<float>(extent.height);
 }
 
+void GameLayer::engageAutopilot(bool handOverOnInput) {
+  autopilot = std::make_unique<Autopilot>(race->getCar(), level::Circuit::race());
+  autopilotHandsOver = handOverOnInput;
+  race->getLapTimer().keepRecords(false);
+  logger->info("The autopilot is driving{}", handOverOnInput ? ": press any key to take the wheel" : "");
+}
+
+void GameLayer::handOverToPlayer() {
+  autopilot->release();
+  autopilot.reset();
+  race->getLapTimer().keepRecords(true);
+  logger->info("The car is yours");
+}
+
 void GameLayer::onEvent(const SDL_Event& event) {
+  // The key that takes the car over also does what it always does.
+  if (autopilot && autopilotHandsOver && isPlayerInput(event))
+    handOverToPlayer();
   if (event.type != SDL_EVENT_KEY_DOWN)
     return;
   switch (event.key.scancode) {
@@ -199,6 +222,8 @@ void GameLayer::onUpdate(float deltaSeconds) {
   race->getCar().setHeld(paused);
   if (paused)
     return;
+  if (autopilot)
+    autopilot->drive(deltaSeconds);
   race->step(deltaSeconds);
   // The parked follow camera keeps following the car, so switching back finds it in place.
   if (debugCameraActive && parkedFollowCamera) {
@@ -208,6 +233,11 @@ void GameLayer::onUpdate(float deltaSeconds) {
 }
 
 void GameLayer::onRender(FrameContext& frame) {
+  if (!raceDrawn) {
+    rhi::beginSwapchainRendering(frame.commandBuffer, context->getSwapchain(), {.imageIndex = frame.imageIndex});
+    vkCmdEndRendering(frame.commandBuffer);
+    return;
+  }
   // With the free camera flying, the objects are culled as the parked follow camera sees them.
   ICamera* cullingCamera = debugCameraActive && parkedFollowCamera ? parkedFollowCamera.get() : scene->getCamera();
   renderer->render(frame, {.cullingCamera = cullingCamera, .frustumCulling = frustumCullingEnabled});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Autopilot.h"
 #include "Hud.h"
 #include "PauseMenu.h"
 #include "Race.h"
@@ -31,6 +32,13 @@ public:
   void onRender(FrameContext& frame) override;
   void onImGui() override;
 
+  // The autopilot takes the car; with handOverOnInput the player's first key or pad button takes
+  // it back. Its laps are timed but never become the record.
+  void engageAutopilot(bool handOverOnInput);
+  bool isAutopilotDriving() const { return autopilot != nullptr; }
+  // Off: the race runs but is not drawn (the frame is only cleared), to time the rest of the frame.
+  void setRaceDrawn(bool drawn) { raceDrawn = drawn; }
+
   Race& getRace() { return *race; }
   bool isPaused() const { return paused; }
   bool isDebugCameraActive() const { return debugCameraActive; }
@@ -48,6 +56,7 @@ private:
   void bakeTerrainShadow();
   void createBasicPipelines();
   void toggleCamera();
+  void handOverToPlayer();
   float aspectRatio() const;
 
   std::unique_ptr<RaceTextures> textures;
@@ -71,6 +80,9 @@ private:
   Hud hud;
   PauseMenu pauseMenu{"config.ini", logger};
   std::unique_ptr<RaceRenderer> renderer;
+  std::unique_ptr<Autopilot> autopilot;
+  bool autopilotHandsOver = false;
+  bool raceDrawn = true;
 };
 
 } // namespace orvo

@@ -38,9 +38,10 @@ void LapTimer::update(bool onTrack, bool insideFinishLine, const glm::quat& carR
     const glm::vec3 nose = carRotation * glm::vec3(0.0f, 0.0f, -1.0f);
     if (-nose.z > kRightWayCosine) {
       finishBannerTime = kFinishBannerSeconds;
+      ++linePasses;
       if (lapValid && lapTimerRunning) {
         lastLapTime = lapTime;
-        if (lapTime < bestLapTime) {
+        if (recordsKept && lapTime < bestLapTime) {
           bestLapTime = lapTime;
           saveHighscore();
         }
@@ -70,7 +71,7 @@ void LapTimer::toggleTimer() {
   }
   lapTimerRunning = false;
   logger->info("Timer stopped at {:.2f}s", lapTime);
-  if (lapTime < bestLapTime) {
+  if (recordsKept && lapTime < bestLapTime) {
     bestLapTime = lapTime;
     saveHighscore();
     logger->info("New all-time record!");

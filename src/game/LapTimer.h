@@ -36,6 +36,9 @@ public:
   // "RESET RECORD": forgets the best lap and deletes the file.
   void resetBestLap();
 
+  // Laps driven by the autopilot are timed but never become the record.
+  void keepRecords(bool keep) { recordsKept = keep; }
+
   void loadHighscore();
   // Writes the best lap, if there is one; the old file is replaced whole or not at all.
   void saveHighscore();
@@ -51,6 +54,8 @@ public:
   float getFinishBannerTime() const { return finishBannerTime; }
   float getInvalidBannerTime() const { return invalidBannerTime; }
   bool getWasOnFinishLine() const { return wasOnFinishLine; }
+  // Entries into the finish line the right way since the start.
+  int getLinePasses() const { return linePasses; }
   const std::filesystem::path& getHighscorePath() const { return highscorePath; }
 
 private:
@@ -72,6 +77,8 @@ private:
   float invalidBannerTime = 0.0f;
   // Whether something was inside the finish line in the previous step, so only entries count.
   bool wasOnFinishLine = false;
+  int linePasses = 0;
+  bool recordsKept = true;
 };
 
 } // namespace orvo

@@ -139,6 +139,27 @@ TEST_F(LapTimerTest, ValidLapRecordsLastAndBestAndSavesOnlyARecord) {
   EXPECT_EQ(takeLog(), Lines{"info|Timer started."});
 }
 
+TEST_F(LapTimerTest, LapsDrivenWithoutRecordsAreTimedAndCountedButNeverKept) {
+  timer->keepRecords(false);
+  crossLine();
+  drive(60.0f, 0.1f);
+  crossLine();
+  EXPECT_EQ(timer->getLinePasses(), 2);
+  EXPECT_NEAR(timer->getLastLapTime(), 60.05f, 5e-3f);
+  EXPECT_FALSE(timer->hasBestLap());
+  timer->toggleTimer();
+  timer->toggleTimer();
+  EXPECT_FALSE(timer->hasBestLap()) << "a stopped clock is no record either";
+  EXPECT_FALSE(fs::exists(highscore));
+
+  timer->keepRecords(true);
+  drive(70.0f, 0.1f);
+  crossLine();
+  EXPECT_EQ(timer->getLinePasses(), 3);
+  EXPECT_TRUE(timer->hasBestLap());
+  EXPECT_TRUE(fs::exists(highscore));
+}
+
 struct DirectionCase {
   float headingDegrees;
   bool rightWay;

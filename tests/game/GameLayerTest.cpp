@@ -256,5 +256,46 @@ TEST_F(GameOnLavapipe, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
   EXPECT_NE(board.getWorldTransform().getOrigin(), boardOrigin);
 }
 
+TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesTheCar) {
+  constexpr float kDt = 1.0f / 60.0f;
+  CarObject& car = game->getRace().getCar();
+  Scene& scene = *application->getScene();
+  FrameContext frame;
+  const auto runFrames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      game->onUpdate(kDt);
+      scene.onUpdate(kDt, frame);
+    }
+  };
+
+  game->engageAutopilot(true);
+  runFrames(60);
+  EXPECT_GT(car.getThrottle(), 0.0f);
+  EXPECT_GT(car.getSpeedKmh(), 5.0f);
+
+  // Neither a held key's repeats nor the mouse count as taking over.
+  SDL_Event repeat = keyDown(SDL_SCANCODE_G);
+  repeat.key.repeat = true;
+  SDL_Event motion{};
+  motion.type = SDL_EVENT_MOUSE_MOTION;
+  for (const SDL_Event& event : {repeat, motion})
+    game->onEvent(event);
+  EXPECT_TRUE(game->isAutopilotDriving());
+
+  SDL_Event button{};
+  button.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+  button.gbutton.button = SDL_GAMEPAD_BUTTON_WEST;
+  button.gbutton.down = true;
+  game->onEvent(button);
+  EXPECT_FALSE(game->isAutopilotDriving());
+  runFrames(2);
+  EXPECT_EQ(car.getThrottle(), 0.0f) << "the autopilot's foot left the pedal";
+  EXPECT_EQ(car.getSteering(), 0.0f);
+
+  game->engageAutopilot(true);
+  game->onEvent(keyDown(SDL_SCANCODE_W));
+  EXPECT_FALSE(game->isAutopilotDriving()) << "a key takes the car over too";
+}
+
 } // namespace
 } // namespace orvo

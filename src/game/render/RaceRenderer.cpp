@@ -26,7 +26,9 @@ void endLabel(VkCommandBuffer commandBuffer) {
 } // namespace
 
 RaceRenderer::RaceRenderer(Parts rendererParts)
-    : parts(std::move(rendererParts)), passTimer(parts.context->getDevice()) {
+    : parts(std::move(rendererParts)), passTimer(*parts.passTimer), shadowPass(passTimer.addPass("shadow")),
+      mainPass(passTimer.addPass("main")), terrainPass(passTimer.addPass("terrain")),
+      flarePass(passTimer.addPass("flare")) {
   createDepthImage(parts.context->getSwapchain().getExtent(), "BasicPipeline_DepthBuffer");
   occlusionQueryPool =
       vk::Device(parts.context->getDevice()->getHandle())
@@ -53,23 +55,22 @@ void RaceRenderer::render(FrameContext& frame, const View& view) {
   totalCount = 0.0f;
   beginLabel(commandBuffer, "GameLayer::onRender()");
   readSunQuery(commandBuffer, frame.frameIndex);
-  passTimer.startFrame(commandBuffer);
 
   const VkExtent2D extent = parts.context->getSwapchain().getExtent();
   if (depthImage->getExtent().width != extent.width || depthImage->getExtent().height != extent.height)
     createDepthImage(extent, "BasicPipeline_DepthBuffer_Resized");
 
   beginLabel(commandBuffer, "Shadow Pass");
-  passTimer.begin(commandBuffer, PassTimer::Shadow);
+  passTimer.begin(commandBuffer, shadowPass);
   parts.shadowMap->recordShadowPass(frame, *parts.scene);
-  passTimer.end(commandBuffer, PassTimer::Shadow);
+  passTimer.end(commandBuffer, shadowPass);
   endLabel(commandBuffer);
 
-  passTimer.begin(commandBuffer, PassTimer::Main);
+  passTimer.begin(commandBuffer, mainPass);
   beginMainPass(frame, extent);
   drawObjects(frame, view);
   vkCmdEndRendering(commandBuffer);
-  passTimer.end(commandBuffer, PassTimer::Main);
+  passTimer.end(commandBuffer, mainPass);
   reportCulling(view.frustumCulling);
 
   updateSunVisibility();
@@ -129,9 +130,9 @@ void RaceRenderer::drawObjects(FrameContext& frame, const View& view) {
     if (object.get() == parts.sun) {
       drawSunQuery(frame);
     } else if (object.get() == parts.mountains) {
-      passTimer.begin(commandBuffer, PassTimer::Terrain);
+      passTimer.begin(commandBuffer, terrainPass);
       object->onRender(frame);
-      passTimer.end(commandBuffer, PassTimer::Terrain);
+      passTimer.end(commandBuffer, terrainPass);
     } else {
       object->onRender(frame);
     }
@@ -176,7 +177,7 @@ void RaceRenderer::updateSunVisibility() {
 
 void RaceRenderer::drawLensFlare(FrameContext& frame) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  passTimer.begin(commandBuffer, PassTimer::Flare);
+  passTimer.begin(commandBuffer, flarePass);
   rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(),
                                {.imageIndex = frame.imageIndex, .keepPicture = true});
   parts.pipelines.lensFlare->bind(frame, frame.commandBuffer);
@@ -185,7 +186,7 @@ void RaceRenderer::drawLensFlare(FrameContext& frame) {
     vkCmdDraw(commandBuffer, 6, 1, 0, 0);
   }
   vkCmdEndRendering(commandBuffer);
-  passTimer.end(commandBuffer, PassTimer::Flare);
+  passTimer.end(commandBuffer, flarePass);
 }
 
 } // namespace orvo

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "PassTimer.h"
 #include "RacePipelines.h"
 #include "ShadowMap.h"
 #include "framework/GameObject.h"
@@ -8,6 +7,7 @@
 #include "framework/Scene.h"
 #include "framework/rhi/Descriptor.h"
 #include "framework/rhi/Image.h"
+#include "framework/rhi/PassTimer.h"
 #include "framework/rhi/VulkanContext.h"
 
 #include <spdlog/logger.h>
@@ -31,6 +31,8 @@ public:
     GameObject* sun = nullptr;
     // Timed on its own inside the main pass.
     GameObject* mountains = nullptr;
+    // Shared with the rest of the frame, which starts it.
+    rhi::PassTimer* passTimer = nullptr;
     std::shared_ptr<spdlog::logger> logger;
   };
   explicit RaceRenderer(Parts parts);
@@ -51,7 +53,6 @@ public:
   uint64_t getSunSampleCount() const { return sunSampleCount; }
   int getFramesSeen() const { return framesSeen; }
   const rhi::Image& getDepthImage() const { return *depthImage; }
-  const PassTimer& getPassTimer() const { return passTimer; }
 
 private:
   void createDepthImage(VkExtent2D extent, const char* name);
@@ -67,7 +68,11 @@ private:
   std::shared_ptr<rhi::Image> depthImage;
   bool depthImageFresh = true;
   vk::UniqueQueryPool occlusionQueryPool;
-  PassTimer passTimer;
+  rhi::PassTimer& passTimer;
+  rhi::PassTimer::Pass shadowPass;
+  rhi::PassTimer::Pass mainPass;
+  rhi::PassTimer::Pass terrainPass;
+  rhi::PassTimer::Pass flarePass;
   float renderedCount = 0.0f;
   float totalCount = 0.0f;
   float lastCulledCount = -1.0f;

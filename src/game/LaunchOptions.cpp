@@ -1,0 +1,87 @@
+#include "LaunchOptions.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+
+namespace orvo {
+
+namespace {
+
+constexpr int kMostLaps = 1000;
+constexpr uint32_t kSmallestSide = 64;
+constexpr uint32_t kLargestSide = 16384;
+
+template <class T>
+std::optional<T> number(std::string_view text) {
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return value;
+}
+
+std::expected<void, std::string> parseSize(std::string_view text, LaunchOptions& options) {
+  const size_t cross = text.find('x');
+  const auto width = number<uint32_t>(text.substr(0, cross));
+  const auto height = cross == std::string_view::npos ? std::nullopt : number<uint32_t>(text.substr(cross + 1));
+  if (!width || !height || *width < kSmallestSide || *height < kSmallestSide || *width > kLargestSide ||
+      *height > kLargestSide)
+    return std::unexpected(fmt::format("--size wants WIDTHxHEIGHT in pixels, {} to {} each, not \"{}\"",
+                                       kSmallestSide, kLargestSide, text));
+  options.width = width;
+  options.height = height;
+  return {};
+}
+
+} // namespace
+
+std::expected<LaunchOptions, std::string> parseLaunchOptions(std::span<const std::string_view> arguments) {
+  LaunchOptions options;
+  bool lapsGiven = false;
+  for (size_t index = 0; index < arguments.size(); ++index) {
+    const std::string_view argument = arguments[index];
+    const bool takesValue = argument == "--laps" || argument == "--size" || argument == "--out";
+    if (takesValue && index + 1 == arguments.size())
+      return std::unexpected(fmt::format("{} needs a value", argument));
+    if (argument == "--help" || argument == "-h") {
+      options.mode = LaunchMode::Help;
+      return options;
+    }
+    if (argument == "--demo" || argument == "--benchmark") {
+      if (options.mode != LaunchMode::Play)
+        return std::unexpected("--demo and --benchmark exclude each other");
+      options.mode = argument == "--demo" ? LaunchMode::Demo : LaunchMode::Benchmark;
+    } else if (argument == "--laps") {
+      const auto laps = number<int>(arguments[++index]);
+      if (!laps || *laps < 1 || *laps > kMostLaps)
+        return std::unexpected(fmt::format("--laps wants a whole number from 1 to {}, not \"{}\"", kMostLaps,
+                                           arguments[index]));
+      options.laps = *laps;
+      lapsGiven = true;
+    } else if (argument == "--size") {
+      if (auto parsed = parseSize(arguments[++index], options); !parsed)
+        return std::unexpected(parsed.error());
+    } else if (argument == "--out") {
+      options.frameTimesFile = arguments[++index];
+      if (options.frameTimesFile.empty())
+        return std::unexpected("--out needs a file name");
+    } else {
+      return std::unexpected(fmt::format("unknown argument \"{}\"", argument));
+    }
+  }
+  if ((lapsGiven || !options.frameTimesFile.empty()) && options.mode != LaunchMode::Benchmark)
+    return std::unexpected("--laps and --out belong to --benchmark");
+  return options;
+}
+
+std::string launchUsage() {
+  return "usage: orvo [--demo | --benchmark [--laps N] [--out FILE]] [--size WIDTHxHEIGHT]\n"
+         "  (no option)   race against the clock\n"
+         "  --demo        the autopilot drives; any key or pad button hands the car to you\n"
+         "  --benchmark   the autopilot drives N laps (default 1), then the game quits and prints\n"
+         "                where the time went; --out writes every frame's times as CSV\n"
+         "  --size        the window's size in pixels, in a window rather than full screen\n";
+}
+
+} // namespace orvo

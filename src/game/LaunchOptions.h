@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orvo {
+
+enum class LaunchMode { Play, Demo, Benchmark, Help };
+
+// What the command line asks for.
+struct LaunchOptions {
+  LaunchMode mode = LaunchMode::Play;
+  // Laps the benchmark drives.
+  int laps = 1;
+  // A window of this size in pixels instead of the configured one (and not full screen).
+  std::optional<uint32_t> width;
+  std::optional<uint32_t> height;
+  // Where the benchmark writes every frame's times; empty for nowhere.
+  std::filesystem::path frameTimesFile;
+};
+
+// The arguments after the program's name; an error text names the argument at fault.
+std::expected<LaunchOptions, std::string> parseLaunchOptions(std::span<const std::string_view> arguments);
+
+std::string launchUsage();
+
+} // namespace orvo

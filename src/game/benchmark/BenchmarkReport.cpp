@@ -1,0 +1,116 @@
+#include "BenchmarkReport.h"
+
+#include "FrameStatistics.h"
+#include "framework/AtomicFile.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+
+namespace orvo {
+
+namespace {
+
+constexpr int kLabelWidth = 22;
+
+std::vector<double> column(const BenchmarkReport& report, BenchmarkPhase phase,
+                           const std::function<double(const FrameSample&)>& value) {
+  std::vector<double> values;
+  for (const FrameSample& frame : report.frames) {
+    if (frame.phase == phase)
+      values.push_back(value(frame));
+  }
+  return values;
+}
+
+std::string lapTime(float seconds) {
+  const int minutes = static_cast<int>(seconds / 60.0f);
+  return fmt::format("{}:{:06.3f}", minutes, seconds - 60.0f * static_cast<float>(minutes));
+}
+
+void appendFrameTimes(std::string& text, const FrameStatistics& times) {
+  text += fmt::format("  {:<{}}{:.1f}\n", "frames per second", kLabelWidth, times.framesPerSecond);
+  text += fmt::format("  {:<{}}mean {:.2f}, median {:.2f}, 95th {:.2f}, 99th {:.2f}, worst {:.2f}\n",
+                      "frame time (ms)", kLabelWidth, times.mean, times.median, times.percentile95,
+                      times.percentile99, times.worst);
+}
+
+void appendRace(std::string& text, const BenchmarkReport& report) {
+  const auto frameTimes = column(report, BenchmarkPhase::Race, [](const FrameSample& s) { return s.frame; });
+  text += fmt::format("Race: {} frames\n", frameTimes.size());
+  appendFrameTimes(text, frameStatistics(frameTimes));
+  std::string passes;
+  for (size_t pass = 0; pass < report.passNames.size(); ++pass) {
+    const auto times = column(report, BenchmarkPhase::Race,
+                              [pass](const FrameSample& s) { return pass < s.gpu.size() ? s.gpu[pass] : -1.0; });
+    const auto ran = std::ranges::count_if(times, [](double time) { return time >= 0.0; });
+    passes += fmt::format("{}{} {:.2f}", passes.empty() ? "" : ", ", report.passNames[pass], meanOfPresent(times));
+    if (static_cast<size_t>(ran) != times.size())
+      passes += fmt::format(" ({} of {} frames)", ran, times.size());
+  }
+  text += fmt::format("  {:<{}}{}\n", "GPU per pass (ms)", kLabelWidth, passes);
+  const auto update = column(report, BenchmarkPhase::Race, [](const FrameSample& s) { return s.update; });
+  const auto record = column(report, BenchmarkPhase::Race, [](const FrameSample& s) { return s.record; });
+  text += fmt::format("  {:<{}}update {:.2f}, recording {:.2f}\n", "CPU per frame (ms)", kLabelWidth,
+                      meanOfPresent(update), meanOfPresent(record));
+}
+
+} // namespace
+
+bool BenchmarkReport::succeeded() const {
+  return std::cmp_equal(laps.size(), lapsAsked) && std::ranges::all_of(laps, &LapResult::valid);
+}
+
+std::string formatReport(const BenchmarkReport& report) {
+  std::string text = fmt::format("Benchmark: {}x{} on {}, {} lap{}\n", report.width, report.height, report.device,
+                                 report.lapsAsked, report.lapsAsked == 1 ? "" : "s");
+  double startup = 0.0;
+  for (const auto& phase : report.startup)
+    startup += phase.seconds;
+  text += fmt::format("{:<{}}{:.2f} s\n", "Start-up", kLabelWidth + 2, startup);
+  for (const auto& phase : report.startup)
+    text += fmt::format("  {:<{}}{:.2f} s\n", phase.name, kLabelWidth, phase.seconds);
+
+  const auto floor = column(report, BenchmarkPhase::Floor, [](const FrameSample& s) { return s.frame; });
+  text += fmt::format("Floor: {} frames, clear and overlay only\n", floor.size());
+  appendFrameTimes(text, frameStatistics(floor));
+  appendRace(text, report);
+
+  text += "Laps\n";
+  for (size_t lap = 0; lap < report.laps.size(); ++lap) {
+    const LapResult& result = report.laps[lap];
+    text += fmt::format("  {:<{}}{}, resident {:.0f} MiB\n", fmt::format("lap {}", lap + 1), kLabelWidth,
+                        result.valid ? lapTime(result.seconds) + " valid" : std::string("invalidated"),
+                        result.residentMebibytes);
+  }
+  for (size_t lap = report.laps.size(); std::cmp_less(lap, report.lapsAsked); ++lap)
+    text += fmt::format("  {:<{}}not finished\n", fmt::format("lap {}", lap + 1), kLabelWidth);
+  text += fmt::format("{:<{}}peak resident {:.0f} MiB\n", "Memory", kLabelWidth + 2, report.peakResidentMebibytes);
+  return text;
+}
+
+std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, const std::filesystem::path& path) {
+  std::string csv = "frame,phase,frame_ms,update_ms,record_ms";
+  for (const std::string& pass : report.passNames)
+    csv += fmt::format(",gpu_{}_ms", pass);
+  csv += '\n';
+  for (size_t index = 0; index < report.frames.size(); ++index) {
+    const FrameSample& frame = report.frames[index];
+    csv += fmt::format("{},{},{:.3f},{:.3f},{:.3f}", index, frame.phase == BenchmarkPhase::Floor ? "floor" : "race",
+                       frame.frame, frame.update, frame.record);
+    for (size_t pass = 0; pass < report.passNames.size(); ++pass) {
+      csv += ',';
+      if (pass < frame.gpu.size() && frame.gpu[pass] >= 0.0)
+        csv += fmt::format("{:.3f}", frame.gpu[pass]);
+    }
+    csv += '\n';
+  }
+  if (!writeFileAtomically(path, csv))
+    return std::unexpected(fmt::format("Could not write the frame times to {}", path.string()));
+  return {};
+}
+
+} // namespace orvo

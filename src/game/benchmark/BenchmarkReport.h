@@ -1,0 +1,53 @@
+#pragma once
+
+#include "framework/StartupPhases.h"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orvo {
+
+enum class BenchmarkPhase { Floor, Race };
+
+// One frame's times in milliseconds; gpu holds one entry per pass, negative where it did not run.
+struct FrameSample {
+  BenchmarkPhase phase = BenchmarkPhase::Race;
+  double frame = 0.0;
+  double update = 0.0;
+  double record = 0.0;
+  std::vector<double> gpu;
+};
+
+struct LapResult {
+  bool valid = false;
+  // The lap's time; 0 for a lap that was invalidated.
+  float seconds = 0.0f;
+  double residentMebibytes = 0.0;
+};
+
+// Everything a benchmark run measured.
+struct BenchmarkReport {
+  std::string device;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int lapsAsked = 1;
+  std::vector<StartupPhases::Phase> startup;
+  std::vector<std::string> passNames;
+  std::vector<FrameSample> frames;
+  std::vector<LapResult> laps;
+  double peakResidentMebibytes = 0.0;
+
+  // Every lap asked for was driven, and driven cleanly.
+  bool succeeded() const;
+};
+
+// The report as the benchmark prints it.
+std::string formatReport(const BenchmarkReport& report);
+
+// Every frame as a CSV row: index, phase, frame, update, recording and each pass's GPU time.
+std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, const std::filesystem::path& path);
+
+} // namespace orvo

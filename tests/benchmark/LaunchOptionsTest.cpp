@@ -1,0 +1,63 @@
+#include "game/LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orvo {
+namespace {
+
+std::expected<LaunchOptions, std::string> parse(std::vector<std::string_view> arguments) {
+  return parseLaunchOptions(arguments);
+}
+
+TEST(LaunchOptions, ReadsTheModesAndTheirSettings) {
+  const auto play = parse({});
+  ASSERT_TRUE(play);
+  EXPECT_EQ(play->mode, LaunchMode::Play);
+  EXPECT_FALSE(play->width);
+
+  const auto demo = parse({"--demo", "--size", "800x600"});
+  ASSERT_TRUE(demo) << demo.error();
+  EXPECT_EQ(demo->mode, LaunchMode::Demo);
+  EXPECT_EQ(demo->width, 800u);
+  EXPECT_EQ(demo->height, 600u);
+
+  const auto benchmark = parse({"--benchmark", "--laps", "3", "--out", "frames.csv"});
+  ASSERT_TRUE(benchmark) << benchmark.error();
+  EXPECT_EQ(benchmark->mode, LaunchMode::Benchmark);
+  EXPECT_EQ(benchmark->laps, 3);
+  EXPECT_EQ(benchmark->frameTimesFile, "frames.csv");
+  EXPECT_EQ(parse({"--benchmark"})->laps, 1);
+
+  EXPECT_EQ(parse({"--laps", "2", "--help"})->mode, LaunchMode::Help) << "help wins over what came before";
+}
+
+struct RejectedCase {
+  std::vector<std::string_view> arguments;
+  std::string namedInError;
+};
+
+class RejectedLaunchOptions : public ::testing::TestWithParam<RejectedCase> {};
+
+TEST_P(RejectedLaunchOptions, NameWhatIsWrong) {
+  const auto options = parse(GetParam().arguments);
+  ASSERT_FALSE(options);
+  EXPECT_NE(options.error().find(GetParam().namedInError), std::string::npos) << options.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RejectedLaunchOptions,
+    ::testing::Values(RejectedCase{{"--fast"}, "\"--fast\""}, RejectedCase{{"--benchmark", "--laps"}, "--laps needs"},
+                      RejectedCase{{"--benchmark", "--laps", "0"}, "\"0\""},
+                      RejectedCase{{"--benchmark", "--laps", "2x"}, "\"2x\""},
+                      RejectedCase{{"--benchmark", "--laps", "-1"}, "\"-1\""},
+                      RejectedCase{{"--size", "1280"}, "\"1280\""}, RejectedCase{{"--size", "1280x"}, "\"1280x\""},
+                      RejectedCase{{"--size", "8x8"}, "\"8x8\""}, RejectedCase{{"--size", "99999x720"}, "\"99999x720\""},
+                      RejectedCase{{"--laps", "2"}, "belong to --benchmark"},
+                      RejectedCase{{"--demo", "--out", "f.csv"}, "belong to --benchmark"},
+                      RejectedCase{{"--demo", "--benchmark"}, "exclude each other"}));
+
+} // namespace
+} // namespace orvo
