@@ -145,7 +145,8 @@ TEST_F(LapTimerTest, LapsDrivenWithoutRecordsAreTimedAndCountedButNeverKept) {
   drive(60.0f, 0.1f);
   crossLine();
   EXPECT_EQ(timer->getLinePasses(), 2);
-  EXPECT_NEAR(timer->getLastLapTime(), 60.05f, 5e-3f);
+  // 0.05 leaving the line, 60 s of driving, 0.05 entering it.
+  EXPECT_NEAR(timer->getLastLapTime(), 60.1f, 5e-3f);
   EXPECT_FALSE(timer->hasBestLap());
   timer->toggleTimer();
   timer->toggleTimer();

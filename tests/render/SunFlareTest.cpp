@@ -39,13 +39,14 @@ TEST(SunVisibility, FromFullItFallsBelowTheFlareThresholdOnThe66thFrame) {
 
 TEST(LensFlare, ThreeGlowsAtTheSunThenEightGhostsAlongTheAxis) {
   const glm::vec2 sun{0.4f, -0.2f};
-  const auto sprites = flareSprites(sun, 0.5f);
+  // On a picture twice as wide as high every sprite is half as wide in device coordinates.
+  const auto sprites = flareSprites(sun, 0.5f, 2.0f);
   const struct {
     glm::vec4 color;
     glm::vec2 size;
-  } glows[] = {{{1.0f, 0.6f, 0.2f, 0.15f}, {1.2f, 1.2f}},
-               {{1.0f, 0.8f, 0.5f, 0.4f}, {0.5f, 0.5f}},
-               {{1.0f, 1.0f, 1.0f, 0.5f}, {0.15f, 0.15f}}};
+  } glows[] = {{{1.0f, 0.6f, 0.2f, 0.15f}, {0.6f, 1.2f}},
+               {{1.0f, 0.8f, 0.5f, 0.4f}, {0.25f, 0.5f}},
+               {{1.0f, 1.0f, 1.0f, 0.5f}, {0.075f, 0.15f}}};
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(sprites[i].position, sun);
     EXPECT_EQ(sprites[i].color, glows[i].color) << i;
@@ -57,7 +58,7 @@ TEST(LensFlare, ThreeGlowsAtTheSunThenEightGhostsAlongTheAxis) {
   EXPECT_TRUE(near(sprites[6].position, sun * 0.15f));
   EXPECT_EQ(sprites[6].textureSlot, 15);
   EXPECT_TRUE(near(sprites[9].position, sun * -0.5f));
-  EXPECT_EQ(sprites[9].size, glm::vec2(1.5f));
+  EXPECT_EQ(sprites[9].size, glm::vec2(0.75f, 1.5f));
   EXPECT_EQ(sprites[9].color, glm::vec4(0.8f, 0.8f, 0.8f, 0.175f));
   EXPECT_EQ(sprites[9].textureSlot, 17);
   EXPECT_TRUE(near(sprites[10].position, sun * -1.1f));

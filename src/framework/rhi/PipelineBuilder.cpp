@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <future>
 
 namespace orvo::rhi {
 
@@ -151,6 +152,19 @@ std::unique_ptr<Pipeline> PipelineBuilder::build(std::shared_ptr<Device> device)
   pipeline->name = name;
   device->setDebugName(VK_OBJECT_TYPE_PIPELINE, reinterpret_cast<uint64_t>(pipeline->handle), name);
   return pipeline;
+}
+
+std::vector<std::unique_ptr<Pipeline>> buildPipelines(std::vector<PipelineBuilder> builders,
+                                                      const std::shared_ptr<Device>& device) {
+  std::vector<std::future<std::unique_ptr<Pipeline>>> builds;
+  builds.reserve(builders.size());
+  for (PipelineBuilder& builder : builders)
+    builds.push_back(std::async(std::launch::async, [&builder, &device] { return builder.build(device); }));
+  std::vector<std::unique_ptr<Pipeline>> pipelines;
+  pipelines.reserve(builds.size());
+  for (auto& build : builds)
+    pipelines.push_back(build.get());
+  return pipelines;
 }
 
 } // namespace orvo::rhi

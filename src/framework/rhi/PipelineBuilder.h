@@ -82,4 +82,10 @@ private:
   GraphicsPipelineState state;
 };
 
+// Builds every pipeline at once, each on a thread of its own (compiling shaders is most of a
+// pipeline's cost and needs nothing from the others). The pipelines come in the builders' order;
+// a failure in any build reaches the caller as it would from PipelineBuilder::build.
+std::vector<std::unique_ptr<Pipeline>> buildPipelines(std::vector<PipelineBuilder> builders,
+                                                      const std::shared_ptr<Device>& device);
+
 } // namespace orvo::rhi

@@ -4,6 +4,9 @@
 #include "ObjectPushConstants.h"
 #include "framework/rhi/PipelineBuilder.h"
 
+#include <utility>
+#include <vector>
+
 namespace orvo {
 
 namespace {
@@ -47,7 +50,7 @@ rhi::PipelineBuilder meshPipeline(const char* stem, const char* name) {
   return builder;
 }
 
-std::shared_ptr<rhi::Pipeline> terrainPipeline(const RacePipelineInputs& in, VkPolygonMode mode) {
+rhi::PipelineBuilder terrainPipeline(const RacePipelineInputs& in, VkPolygonMode mode) {
   rhi::PipelineBuilder builder;
   builder.setName("TerrainPipeline")
       .addDescriptor(0, in.scene)
@@ -64,32 +67,26 @@ std::shared_ptr<rhi::Pipeline> terrainPipeline(const RacePipelineInputs& in, VkP
       .setDepthFormat(kDepthFormat)
       .setPatchControlPoints(4)
       .setPolygonMode(mode);
-  return builder.build(in.device);
+  return builder;
 }
 
 } // namespace
 
 RacePipelines createRacePipelines(const RacePipelineInputs& in) {
-  RacePipelines pipelines;
+  std::vector<rhi::PipelineBuilder> builders;
 
   auto basic = meshPipeline("basic", "BasicPipeline");
   basic.addDescriptor(0, in.scene)
       .addDescriptor(1, in.textureArray)
       .addColorAttachment(in.colorFormat, rhi::kOpaqueColorBlend);
-  pipelines.basic = depthTest(basic, true, VK_COMPARE_OP_LESS).build(in.device);
+  builders.push_back(std::move(depthTest(basic, true, VK_COMPARE_OP_LESS)));
 
-  pipelines.phong = meshPipeline("phong", "PhongPipeline")
-                        .addDescriptor(0, in.scene)
-                        .addDescriptor(1, in.textureArray)
-                        .addDescriptor(2, in.cubemap)
-                        .addColorAttachment(in.colorFormat, rhi::kOpaqueColorBlend)
-                        .build(in.device);
-
-  // Without a height map there are no mountains to draw.
-  if (in.heightmap) {
-    pipelines.terrain = terrainPipeline(in, VK_POLYGON_MODE_FILL);
-    pipelines.terrainWireframe = terrainPipeline(in, VK_POLYGON_MODE_LINE);
-  }
+  auto phong = meshPipeline("phong", "PhongPipeline");
+  phong.addDescriptor(0, in.scene)
+      .addDescriptor(1, in.textureArray)
+      .addDescriptor(2, in.cubemap)
+      .addColorAttachment(in.colorFormat, rhi::kOpaqueColorBlend);
+  builders.push_back(std::move(phong));
 
   auto skybox = meshPipeline("skybox", "SkyboxPipeline");
   skybox.addDescriptor(0, in.scene)
@@ -98,23 +95,40 @@ RacePipelines createRacePipelines(const RacePipelineInputs& in) {
   depthTest(skybox, false, VK_COMPARE_OP_LESS_OR_EQUAL).configure([](rhi::GraphicsPipelineState& state) {
     state.rasterization.cullMode = VK_CULL_MODE_NONE;
   });
-  pipelines.skybox = skybox.build(in.device);
+  builders.push_back(std::move(skybox));
 
   auto sunQuery = meshPipeline("basic", "SunQueryPipeline");
   sunQuery.addDescriptor(0, in.scene)
       .addDescriptor(1, in.textureArray)
       .addColorAttachment(in.colorFormat, kNoColorWrites);
-  pipelines.sunQuery = depthTest(sunQuery, false, VK_COMPARE_OP_LESS_OR_EQUAL).build(in.device);
+  builders.push_back(std::move(depthTest(sunQuery, false, VK_COMPARE_OP_LESS_OR_EQUAL)));
 
-  pipelines.lensFlare = rhi::PipelineBuilder()
-                            .setName("LensFlarePipeline")
-                            .addDescriptor(0, in.textureArray)
-                            .addPushConstantRange({kVertexFragmentStages, 0, sizeof(FlarePushConstants)})
-                            .addShader({"assets/shaders/flare.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-                            .addShader({"assets/shaders/flare.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
-                            .addColorAttachment(in.colorFormat, kAdditive)
-                            .setCullMode(VK_CULL_MODE_NONE)
-                            .build(in.device);
+  rhi::PipelineBuilder lensFlare;
+  lensFlare.setName("LensFlarePipeline")
+      .addDescriptor(0, in.textureArray)
+      .addPushConstantRange({kVertexFragmentStages, 0, sizeof(FlarePushConstants)})
+      .addShader({"assets/shaders/flare.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+      .addShader({"assets/shaders/flare.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
+      .addColorAttachment(in.colorFormat, kAdditive)
+      .setCullMode(VK_CULL_MODE_NONE);
+  builders.push_back(std::move(lensFlare));
+
+  // Without a height map there are no mountains to draw.
+  if (in.heightmap) {
+    builders.push_back(terrainPipeline(in, VK_POLYGON_MODE_FILL));
+    builders.push_back(terrainPipeline(in, VK_POLYGON_MODE_LINE));
+  }
+
+  std::vector<std::unique_ptr<rhi::Pipeline>> built = rhi::buildPipelines(std::move(builders), in.device);
+  RacePipelines pipelines{.basic = std::move(built[0]),
+                          .phong = std::move(built[1]),
+                          .skybox = std::move(built[2]),
+                          .sunQuery = std::move(built[3]),
+                          .lensFlare = std::move(built[4])};
+  if (in.heightmap) {
+    pipelines.terrain = std::move(built[5]);
+    pipelines.terrainWireframe = std::move(built[6]);
+  }
   return pipelines;
 }
 

@@ -11,7 +11,7 @@ namespace orvo {
 // The pipelines the race draws its objects, the sun's occlusion query and the lens flare with.
 // Any may be empty where nothing is drawn (the headless race).
 struct RacePipelines {
-  std::shared_ptr<rhi::Pipeline> basic, phong, terrain, terrainWireframe, skybox, sunQuery, lensFlare;
+  std::shared_ptr<rhi::Pipeline> basic, phong, skybox, sunQuery, lensFlare, terrain, terrainWireframe;
 };
 
 // What the race pipelines bind: the scene set, the texture array and the single-texture sets of
@@ -29,8 +29,8 @@ struct RacePipelineInputs {
 // The main depth format of the race's passes.
 inline constexpr VkFormat kDepthFormat = VK_FORMAT_D32_SFLOAT;
 
-// Builds the seven pipelines of the race's main and flare passes from the shader sources; the two
-// terrain pipelines only when there is a height map.
+// Builds the seven pipelines of the race's main and flare passes from the shader sources, all at
+// once; the two terrain pipelines only when there is a height map.
 RacePipelines createRacePipelines(const RacePipelineInputs& inputs);
 
 // The stages of the mesh and flare pipelines' push-constant ranges.

@@ -19,17 +19,18 @@ float smoothSunVisibility(float visibility, float target) {
   return target * 0.1f + visibility * 0.9f;
 }
 
-std::array<FlarePushConstants, 11> flareSprites(glm::vec2 ndc, float visibility) {
+std::array<FlarePushConstants, 11> flareSprites(glm::vec2 ndc, float visibility, float aspect) {
+  const auto square = [aspect](float size) { return glm::vec2(size / aspect, size); };
   std::array<FlarePushConstants, 11> sprites{{
-      {{1.0f, 0.6f, 0.2f, 0.3f * visibility}, ndc, {1.2f, 1.2f}, kSunGlowSlot},
-      {{1.0f, 0.8f, 0.5f, 0.8f * visibility}, ndc, {0.5f, 0.5f}, kSunGlowSlot},
-      {{1.0f, 1.0f, 1.0f, visibility}, ndc, {0.15f, 0.15f}, kSunGlowSlot},
+      {{1.0f, 0.6f, 0.2f, 0.3f * visibility}, ndc, square(1.2f), kSunGlowSlot},
+      {{1.0f, 0.8f, 0.5f, 0.8f * visibility}, ndc, square(0.5f), kSunGlowSlot},
+      {{1.0f, 1.0f, 1.0f, visibility}, ndc, square(0.15f), kSunGlowSlot},
   }};
   for (size_t i = 0; i < kFlareGhosts.size(); ++i) {
     const FlareElement& ghost = kFlareGhosts[i];
     sprites[3 + i] = {{ghost.color.r, ghost.color.g, ghost.color.b, ghost.color.a * visibility},
                       ndc * (1.0f - ghost.offset),
-                      {ghost.size, ghost.size},
+                      square(ghost.size),
                       ghost.textureSlot};
   }
   return sprites;

@@ -41,7 +41,10 @@ float sunVisibilityTarget(uint64_t sampleCount, const glm::vec4& clip);
 // One frame's step of the visibility towards its target: 10 % new, 90 % old.
 float smoothSunVisibility(float visibility, float target);
 
-// The three glows at the sun, then the eight ghosts, for the sun at `ndc` with `visibility`.
-std::array<FlarePushConstants, 11> flareSprites(glm::vec2 ndc, float visibility);
+// The three glows at the sun, then the eight ghosts, for the sun at `ndc` with `visibility`, on a
+// picture `aspect` times as wide as high. Sizes are in device coordinates of the picture's height,
+// so every sprite is square on screen and no pixel of its quad lies outside its round picture's
+// square.
+std::array<FlarePushConstants, 11> flareSprites(glm::vec2 ndc, float visibility, float aspect);
 
 } // namespace orvo
