@@ -33,7 +33,8 @@ const char* debugModeName(int32_t mode) {
 }
 
 DebugLayer::DebugLayer()
-    : random(std::random_device{}()), scene(Application::get()->getScene()), context(Application::get()->getContext()) {
+    : random(std::random_device{}()), scene(Application::get()->getScene()), context(Application::get()->getContext()),
+      passTimer(&Application::get()->getPassTimer()), debugPass(passTimer->addPass("debug")) {
   if (scene == nullptr)
     fatalError("The debug layer needs the application's scene: call setScene before run");
   createDepthImage();
@@ -118,10 +119,12 @@ void DebugLayer::onRender(FrameContext& frame) {
                                                   .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
                                                   .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
                                                   .clearValue = {.depthStencil = {1.0f, 0}}};
+  passTimer->begin(commandBuffer, debugPass);
   rhi::beginSwapchainRendering(commandBuffer, swapchain,
                                {.imageIndex = frame.imageIndex, .depthAttachment = &depthAttachment});
   drawObjects(frame);
   vkCmdEndRendering(commandBuffer);
+  passTimer->end(commandBuffer, debugPass);
   firstFrame = false;
 }
 

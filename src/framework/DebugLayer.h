@@ -3,6 +3,7 @@
 #include "ILayer.h"
 #include "Scene.h"
 #include "rhi/Image.h"
+#include "rhi/PassTimer.h"
 #include "rhi/Pipeline.h"
 #include "rhi/VulkanContext.h"
 
@@ -60,6 +61,8 @@ private:
   int32_t toggleScancode = SDL_SCANCODE_X;
   Scene* scene;
   std::shared_ptr<rhi::VulkanContext> context;
+  rhi::PassTimer* passTimer;
+  rhi::PassTimer::Pass debugPass;
 };
 
 // The text the options window shows for a mode.
