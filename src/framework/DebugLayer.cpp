@@ -143,7 +143,7 @@ void DebugLayer::drawObjects(FrameContext& frame) {
                                    .objectIndex = static_cast<int32_t>(i)};
     pipeline->bind(frame, frame.commandBuffer);
     pipeline->pushConstants(&block, frame.commandBuffer, 0);
-    mesh->recordDraw(frame.commandBuffer);
+    mesh->recordDraw(frame);
   }
 }
 

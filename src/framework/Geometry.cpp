@@ -66,11 +66,15 @@ void Geometry::init(const rhi::VulkanContext* context) {
   });
 }
 
-void Geometry::recordDraw(VkCommandBuffer commandBuffer) const {
-  const VkBuffer buffer = vertexBuffer->getHandle();
-  const VkDeviceSize offset = 0;
-  vkCmdBindVertexBuffers(commandBuffer, 0, 1, &buffer, &offset);
-  vkCmdBindIndexBuffer(commandBuffer, indexBuffer->getHandle(), 0, VK_INDEX_TYPE_UINT32);
+void Geometry::recordDraw(FrameContext& frame) const {
+  const VkCommandBuffer commandBuffer = frame.commandBuffer;
+  if (frame.boundGeometry != this) {
+    const VkBuffer buffer = vertexBuffer->getHandle();
+    const VkDeviceSize offset = 0;
+    vkCmdBindVertexBuffers(commandBuffer, 0, 1, &buffer, &offset);
+    vkCmdBindIndexBuffer(commandBuffer, indexBuffer->getHandle(), 0, VK_INDEX_TYPE_UINT32);
+    frame.boundGeometry = this;
+  }
   vkCmdDrawIndexed(commandBuffer, static_cast<uint32_t>(indices.size()), 1, 0, 0, 0);
 }
 

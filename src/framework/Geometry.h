@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rhi/FrameContext.h"
 #include "rhi/Vertex.h"
 
 #include <vulkan/vulkan_core.h>
@@ -37,8 +38,9 @@ public:
   // returns once the copy has run on the GPU.
   void init(const rhi::VulkanContext* context);
 
-  // Binds the GPU buffers and records one draw of every index (one instance).
-  void recordDraw(VkCommandBuffer commandBuffer) const;
+  // Binds the GPU buffers (unless the frame's command buffer has them bound already) and records
+  // one draw of every index (one instance).
+  void recordDraw(FrameContext& frame) const;
 
   const std::vector<Vertex>& getVertices() const { return vertices; }
   const std::vector<uint32_t>& getIndices() const { return indices; }

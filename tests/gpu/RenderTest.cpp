@@ -190,10 +190,12 @@ TEST(Render, TriangleWithDepthAndPerFrameSetsReadsBackTheExpectedPixels) {
     vkCmdBindVertexBuffers(cmd, 0, 1, &vertexHandle, &offset);
 
     // The near triangle first: the far one drawn afterwards must lose where they overlap.
-    pipeline->bind(FrameContext{.frameIndex = 1}, cmd);
+    FrameContext slotOne{.frameIndex = 1};
+    pipeline->bind(slotOne, cmd);
     pipeline->pushConstants(red.data(), cmd, 0);
     vkCmdDraw(cmd, 3, 1, 0, 0);
-    pipeline->bind(FrameContext{.frameIndex = 0}, cmd);
+    FrameContext slotZero{.frameIndex = 0};
+    pipeline->bind(slotZero, cmd);
     pipeline->pushConstants(green.data(), cmd, 0);
     vkCmdDraw(cmd, 3, 1, 0, 0);
     vkCmdEndRendering(cmd);

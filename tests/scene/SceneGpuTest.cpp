@@ -304,7 +304,8 @@ std::array<glm::vec4, 2> probe(const rhi::Pipeline& pipeline, uint32_t slot) {
                                     .colorAttachmentCount = 1,
                                     .pColorAttachments = &attachment};
     vkCmdBeginRendering(cmd, &rendering);
-    pipeline.bind(FrameContext{.frameIndex = slot}, cmd);
+    FrameContext frame{.frameIndex = slot};
+    pipeline.bind(frame, cmd);
     const VkViewport viewport{0.0f, 0.0f, 2.0f, 1.0f, 0.0f, 1.0f};
     const VkRect2D scissor{{0, 0}, {2, 1}};
     vkCmdSetViewport(cmd, 0, 1, &viewport);

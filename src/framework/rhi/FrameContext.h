@@ -4,7 +4,13 @@
 
 #include <cstdint>
 
+namespace orvo::rhi {
+class Pipeline;
+} // namespace orvo::rhi
+
 namespace orvo {
+
+class Geometry;
 
 // The record of one frame, from beginFrame to endFrame.
 struct FrameContext {
@@ -14,6 +20,11 @@ struct FrameContext {
   VkSemaphore renderFinished = VK_NULL_HANDLE;
   uint32_t frameIndex = 0;
   uint32_t imageIndex = 0;
+  // What the command buffer has bound last through Pipeline::bind and Geometry::recordDraw, so that
+  // a run of draws with the same pipeline or the same mesh binds it once. Code that binds a pipeline
+  // or buffers past those two says so here (the overlay, which binds its own, draws last).
+  const rhi::Pipeline* boundPipeline = nullptr;
+  const Geometry* boundGeometry = nullptr;
 };
 
 } // namespace orvo

@@ -15,19 +15,28 @@ Pipeline::~Pipeline() {
     vkDestroyPipelineLayout(device->getHandle(), layout, nullptr);
 }
 
+VkDescriptorSet Pipeline::setForFrame(const Descriptor& descriptor, uint32_t frameIndex) {
+  return descriptor.getSet(setIndexForFrame(frameIndex, descriptor.getSetCount()));
+}
+
 std::vector<std::pair<uint32_t, VkDescriptorSet>> Pipeline::descriptorSetsForFrame(uint32_t frameIndex) const {
   std::vector<std::pair<uint32_t, VkDescriptorSet>> sets;
   sets.reserve(descriptors.size());
   for (const auto& [setNumber, descriptor] : descriptors)
-    sets.emplace_back(setNumber, descriptor->getSet(setIndexForFrame(frameIndex, descriptor->getSetCount())));
+    sets.emplace_back(setNumber, setForFrame(*descriptor, frameIndex));
   return sets;
 }
 
-void Pipeline::bind(const FrameContext& frame, const vk::CommandBuffer& cmd) const {
+void Pipeline::bind(FrameContext& frame, const vk::CommandBuffer& cmd) const {
+  if (frame.boundPipeline == this)
+    return;
   const VkCommandBuffer commandBuffer = cmd;
   vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, handle);
-  for (const auto& [setNumber, set] : descriptorSetsForFrame(frame.frameIndex))
+  for (const auto& [setNumber, descriptor] : descriptors) {
+    const VkDescriptorSet set = setForFrame(*descriptor, frame.frameIndex);
     vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, setNumber, 1, &set, 0, nullptr);
+  }
+  frame.boundPipeline = this;
 }
 
 void Pipeline::pushConstants(const void* data, const vk::CommandBuffer& cmd, uint32_t rangeIndex) const {

@@ -25,8 +25,9 @@ public:
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
-  // Binds the pipeline and, for every attached descriptor, the set this frame slot uses.
-  void bind(const FrameContext& frame, const vk::CommandBuffer& cmd) const;
+  // Binds the pipeline and, for every attached descriptor, the set this frame slot uses; nothing
+  // when the frame's command buffer has this pipeline bound already.
+  void bind(FrameContext& frame, const vk::CommandBuffer& cmd) const;
   // Pushes `data` through the range declared at `rangeIndex` (its offset, size and stages).
   void pushConstants(const void* data, const vk::CommandBuffer& cmd, uint32_t rangeIndex) const;
 
@@ -42,6 +43,7 @@ public:
 private:
   friend class PipelineBuilder;
   explicit Pipeline(std::shared_ptr<Device> device);
+  static VkDescriptorSet setForFrame(const Descriptor& descriptor, uint32_t frameIndex);
 
   std::shared_ptr<Device> device;
   VkPipeline handle = VK_NULL_HANDLE;

@@ -21,7 +21,7 @@ void RaceObject::onRender(FrameContext& frame) {
   const ObjectPushConstants block = pushConstants();
   pipeline->bind(frame, frame.commandBuffer);
   pipeline->pushConstants(&block, frame.commandBuffer, 0);
-  mesh->recordDraw(frame.commandBuffer);
+  mesh->recordDraw(frame);
 }
 
 } // namespace orvo

@@ -153,9 +153,11 @@ void RaceRenderer::drawSunQuery(FrameContext& frame) {
                                   .bakePass = 0};
   parts.pipelines.sunQuery->pushConstants(&block, frame.commandBuffer, 0);
   if (sun.getMesh())
-    sun.getMesh()->recordDraw(commandBuffer);
+    sun.getMesh()->recordDraw(frame);
   vkCmdEndQuery(commandBuffer, *occlusionQueryPool, frame.frameIndex);
   vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, parts.pipelines.basic->getHandle());
+  // Its layout matches the query's, so the query's sets serve it too.
+  frame.boundPipeline = parts.pipelines.basic.get();
 }
 
 void RaceRenderer::reportCulling(bool frustumCulling) {

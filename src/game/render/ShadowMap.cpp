@@ -125,7 +125,7 @@ void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
                                       .textureSlot = static_cast<int32_t>(cascade),
                                       .bakePass = 0};
       pipeline->pushConstants(&block, frame.commandBuffer, 0);
-      object->getMesh()->recordDraw(commandBuffer);
+      object->getMesh()->recordDraw(frame);
     }
     vkCmdEndRendering(commandBuffer);
   }

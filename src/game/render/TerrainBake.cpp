@@ -53,7 +53,7 @@ std::shared_ptr<rhi::Image> bakeTerrainShadow(rhi::VulkanContext& context, const
                                   .textureSlot = 0,
                                   .bakePass = 1};
   // The bake runs before any frame: every set it binds is the first of its descriptor.
-  const FrameContext firstFrame{};
+  FrameContext firstFrame{};
   context.immediateSubmit([&](const vk::CommandBuffer& cmd) {
     const VkCommandBuffer commandBuffer = cmd;
     const VkImageSubresourceRange depth{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
@@ -61,9 +61,10 @@ std::shared_ptr<rhi::Image> bakeTerrainShadow(rhi::VulkanContext& context, const
                        rhi::imageBarrier(image->getHandle(), depth,
                                          {VK_IMAGE_LAYOUT_UNDEFINED, 0, VK_PIPELINE_STAGE_2_NONE}, kDepthWriteState));
     beginDepthOnlyRendering(commandBuffer, image->getImageView(), kTerrainShadowResolution);
+    firstFrame.commandBuffer = cmd;
     pipeline->bind(firstFrame, cmd);
     pipeline->pushConstants(&block, cmd, 0);
-    inputs.grid->recordDraw(commandBuffer);
+    inputs.grid->recordDraw(firstFrame);
     vkCmdEndRendering(commandBuffer);
     rhi::recordBarrier(commandBuffer,
                        rhi::imageBarrier(image->getHandle(), depth, kDepthWrittenState, kDepthShaderReadState));
