@@ -39,11 +39,11 @@ host_mirror() {
   echo "${uri%/}"
 }
 
-# Creating the root and entering it in a private mount namespace both need root rights.
+# Creating the root, entering it in a private mount namespace and removing roots need root rights.
 root_rights() {
   [[ "$(id -u)" == 0 ]] && return 0
-  echo "$(basename "$0"): the build root ($ROOT_CACHE) is created and entered in a private mount" \
-       "namespace, which needs root rights; run this as root (for example: sudo $0)" >&2
+  local what=${1:-"creating the build root in $ROOT_CACHE and entering it in a private mount namespace"}
+  echo "$(basename "$0"): $what needs root rights; run it as root (for example: sudo $0)" >&2
   exit 1
 }
 
@@ -149,7 +149,7 @@ root_exec() {
 # Every root of an earlier package list or recipe, and what interrupted runs left half-made; the
 # current root stays. A root still in use by a checkout of another version is deleted too.
 root_remove_old() {
-  root_rights
+  root_rights "removing old build roots from $ROOT_CACHE"
   exec 9>"$ROOT_CACHE/.lock"
   flock 9
   local old found=0

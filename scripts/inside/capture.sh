@@ -14,7 +14,7 @@ while [[ $# -gt 0 ]]; do
     *) echo "capture: unknown argument $1" >&2; exit 2 ;;
   esac
 done
-[[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || { echo "capture: --size takes WxH" >&2; exit 2; }
+[[ "$size" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "capture: --size takes WxH (pixels)" >&2; exit 2; }
 for action in "${actions[@]}"; do
   [[ "$action" =~ ^[0-9.]+:((shot|key|down|up):[A-Za-z0-9_+.-]+|click:[0-9]+x[0-9]+)$ ]] \
     || { echo "capture: bad action '$action'" >&2; exit 2; }
@@ -40,7 +40,7 @@ trap 'kill $xvfb 2>/dev/null || true; rm -rf "$workdir"' EXIT
 display=""
 read -r -t 30 display <"$workdir/displayfd" || true
 if [[ ! "$display" =~ ^[0-9]+$ ]]; then
-  echo "capture: the virtual display (Xvfb) did not come up within 30 s; its output:" >&2
+  echo "capture: the virtual display (Xvfb) did not come up (it ended, or named no display within 30 s); its output:" >&2
   cat "$workdir/xvfb.log" >&2
   exit 1
 fi
