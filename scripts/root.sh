@@ -150,6 +150,7 @@ root_exec() {
 # current root stays. A root still in use by a checkout of another version is deleted too.
 root_remove_old() {
   root_rights "removing old build roots from $ROOT_CACHE"
+  [[ -d "$ROOT_CACHE" ]] || { echo "no build roots in $ROOT_CACHE"; return 0; }
   exec 9>"$ROOT_CACHE/.lock"
   flock 9
   local old found=0
