@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The project's own Debian 13 root. Sourced by the other scripts; defines
 #   root_needed   - true when the host itself lacks the toolchain and libraries
+#   root_rights   - stops with a clear message unless the script runs as root
 #   root_ensure   - creates the root on first use (shared by every clone on the machine)
 #   root_exec DIR CMD...  - runs CMD inside the root, in DIR (a folder of the checkout)
+#   root_remove_old       - deletes the roots that other package lists or recipes made
+#   root_bind DIR - mounts the host folder DIR (absolute) at the same place inside the root
+# The caller's VK_*, SDL_*, MESA_* and LP_* variables reach the root (driver choice, validation).
 set -euo pipefail
 
 ROOT_CACHE=${ORVO_ROOT_CACHE:-/var/cache/orvo-root}
@@ -33,6 +37,14 @@ host_mirror() {
          | grep -E '/debian/?$' | head -n1)
   [[ -n "$uri" ]] || { echo "root.sh: no Debian mirror found in the host's apt configuration" >&2; return 1; }
   echo "${uri%/}"
+}
+
+# Creating the root, entering it in a private mount namespace and removing roots need root rights.
+root_rights() {
+  [[ "$(id -u)" == 0 ]] && return 0
+  local what=${1:-"creating the build root in $ROOT_CACHE and entering it in a private mount namespace"}
+  echo "$(basename "$0"): $what needs root rights; run it as root (for example: sudo $0)" >&2
+  exit 1
 }
 
 root_ensure() {
@@ -83,10 +95,19 @@ PIN
 ROOT_HASH=$( { cat "$PACKAGE_LIST"; declare -f root_ensure; } | sha256sum | cut -c1-16)
 ROOT_DIR="$ROOT_CACHE/trixie-$ROOT_HASH"
 
+# Makes a host folder outside the checkout reachable at the same path inside the root (the
+# checkout itself always is), so that what the program writes there lands where the user asked.
+root_bind() {
+  case "$1/" in "$CHECKOUT"/*) return 0 ;; esac
+  ROOT_BINDS="${ROOT_BINDS:-}${ROOT_BINDS:+$'\n'}$1"
+}
+
 # Runs inside a private mount namespace so nothing stays mounted afterwards.
 _root_run() {
   local root=$1 dir=$2; shift 2
-  unshare -m --propagation private -- /bin/bash -s -- "$root" "$dir" "$CHECKOUT" "$CCACHE_DIR_HOST" "$@" <<'INNER'
+  root_rights
+  ROOT_BINDS=${ROOT_BINDS:-} unshare -m --propagation private -- \
+    /bin/bash -s -- "$root" "$dir" "$CHECKOUT" "$CCACHE_DIR_HOST" "$@" <<'INNER'
 set -e
 root=$1 dir=$2 checkout=$3 ccache=$4; shift 4
 mount -t proc proc "$root/proc"
@@ -95,6 +116,16 @@ mount --rbind /sys "$root/sys"
 mkdir -p "$root$checkout" "$root/var/cache/ccache"
 mount --bind "$checkout" "$root$checkout"
 mount --bind "$ccache" "$root/var/cache/ccache"
+while IFS= read -r bind; do
+  [ -n "$bind" ] || continue
+  mkdir -p "$root$bind"
+  mount --bind "$bind" "$root$bind"
+done <<<"$ROOT_BINDS"
+# The loader's, SDL's and Mesa's settings pass through: the user picks a driver or a layer.
+passed=()
+while IFS= read -r -d '' entry; do
+  case "$entry" in VK_*=* | SDL_*=* | MESA_*=* | LP_*=*) passed+=("$entry") ;; esac
+done < <(env -0)
 # A display of the host's own is reachable through its socket folder.
 if [ -d /tmp/.X11-unix ]; then
   mkdir -p "$root/tmp/.X11-unix"
@@ -105,7 +136,7 @@ exec chroot "$root" /usr/bin/env -i \
   TERM="${TERM:-dumb}" CI="${CI:-}" CCACHE_DIR=/var/cache/ccache \
   CCACHE_BASEDIR="$checkout" CCACHE_NOHASHDIR=1 \
   ${DISPLAY:+DISPLAY=$DISPLAY} ${BUILD_DIR:+BUILD_DIR=$BUILD_DIR} ${BUILD_TYPE:+BUILD_TYPE=$BUILD_TYPE} \
-  ${CMAKE_ARGS:+CMAKE_ARGS="$CMAKE_ARGS"} \
+  ${CMAKE_ARGS:+CMAKE_ARGS="$CMAKE_ARGS"} "${passed[@]}" \
   /bin/bash -c 'cd "$0" && exec "$@"' "$dir" "$@"
 INNER
 }
@@ -114,3 +145,29 @@ root_exec() {
   local dir=$1; shift
   _root_run "$ROOT_DIR" "$dir" "$@"
 }
+
+# Every root of an earlier package list or recipe, and what interrupted runs left half-made; the
+# current root stays. A root still in use by a checkout of another version is deleted too.
+root_remove_old() {
+  root_rights "removing old build roots from $ROOT_CACHE"
+  [[ -d "$ROOT_CACHE" ]] || { echo "no build roots in $ROOT_CACHE"; return 0; }
+  exec 9>"$ROOT_CACHE/.lock"
+  flock 9
+  local old found=0
+  for old in "$ROOT_CACHE"/trixie-*; do
+    [[ -d "$old" && "$old" != "$ROOT_DIR" ]] || continue
+    echo "removing $old"
+    rm -rf --one-file-system "$old"
+    found=1
+  done
+  ((found)) || echo "no old roots in $ROOT_CACHE (the current one is $ROOT_DIR)"
+  exec 9>&-
+}
+
+# Run as a command: scripts/root.sh --remove-old
+if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
+  case "${1:-}" in
+    --remove-old) root_remove_old ;;
+    *) echo "usage: $0 --remove-old   (deletes the build roots of earlier package lists or recipes)" >&2; exit 2 ;;
+  esac
+fi

@@ -14,7 +14,7 @@ while [[ $# -gt 0 ]]; do
     *) echo "capture: unknown argument $1" >&2; exit 2 ;;
   esac
 done
-[[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || { echo "capture: --size takes WxH" >&2; exit 2; }
+[[ "$size" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "capture: --size takes WxH (pixels)" >&2; exit 2; }
 for action in "${actions[@]}"; do
   [[ "$action" =~ ^[0-9.]+:((shot|key|down|up):[A-Za-z0-9_+.-]+|click:[0-9]+x[0-9]+)$ ]] \
     || { echo "capture: bad action '$action'" >&2; exit 2; }
@@ -32,14 +32,23 @@ ln -s "$build/assets" "$workdir/assets"
 printf 'width=%s\nheight=%s\nfullscreen=0\n' "${size%x*}" "${size#*x}" >"$workdir/config.ini"
 [[ -f "$build/highscore.txt" ]] && cp "$build/highscore.txt" "$workdir/"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number to the pipe once it takes connections.
+mkfifo "$workdir/displayfd"
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$workdir"' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+display=""
+read -r -t 30 display <"$workdir/displayfd" || true
+if [[ ! "$display" =~ ^[0-9]+$ ]]; then
+  echo "capture: the virtual display (Xvfb) did not come up (it ended, or named no display within 30 s); its output:" >&2
+  cat "$workdir/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=:$display
 
-(cd "$workdir" && XDG_RUNTIME_DIR="$workdir" SDL_AUDIO_DRIVER=dummy exec "$build/orvo") >"$out/orvo.log" 2>&1 &
+# The game draws on this display whatever SDL video driver the caller's environment names.
+(cd "$workdir" && XDG_RUNTIME_DIR="$workdir" SDL_VIDEODRIVER=x11 SDL_AUDIO_DRIVER=dummy exec "$build/orvo") \
+  >"$out/orvo.log" 2>&1 &
 game=$!
 
 window=""

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "DebugLayer.h"
+#include "InputRouting.h"
 #include "rhi/SwapchainPass.h"
 
 #include <imgui.h>
@@ -73,21 +74,24 @@ void Application::run() {
   uint64_t previous = SDL_GetTicksNS();
   auto frameStart = std::chrono::steady_clock::now();
   while (running) {
-    const uint64_t now = SDL_GetTicksNS();
-    const float deltaSeconds = clampedDeltaSeconds(previous, now);
-    previous = now;
-
     if (videoChangePending) {
       SDL_SetWindowFullscreen(window->getWindow(), spec.video.fullscreen);
       videoChangePending = false;
     }
 
     SDL_Event event;
-    if (paused && SDL_WaitEvent(&event))
+    if (paused && SDL_WaitEvent(&event)) {
+      // The time spent minimised is no time in the game: the frame after a restore counts from here.
+      previous = SDL_GetTicksNS();
       handleEvent(event);
+    }
     while (SDL_PollEvent(&event))
       handleEvent(event);
 
+    // Read after the events, so that a wait for them never ends up in the frame's delta.
+    const uint64_t now = SDL_GetTicksNS();
+    const float deltaSeconds = clampedDeltaSeconds(previous, now);
+    previous = now;
     if (paused)
       continue;
     renderFrame(deltaSeconds);
@@ -127,7 +131,7 @@ void Application::handleEvent(const SDL_Event& event) {
     spdlog::info("Paused application loop.");
     break;
   case SDL_EVENT_KEY_DOWN:
-    if (event.key.key == SDLK_H)
+    if (isFreshKeyDown(event) && event.key.key == SDLK_H)
       overlayVisible = !overlayVisible;
     break;
   default:
@@ -135,7 +139,7 @@ void Application::handleEvent(const SDL_Event& event) {
   }
 
   uiRenderer->processEvent(event);
-  if (uiRenderer->wantsInput())
+  if (!reachesLayers(event, uiRenderer->capture()))
     return;
   for (auto& layer : std::views::reverse(layers))
     layer->onEvent(event);

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Geometry.h"
+#include "InputRouting.h"
 #include "rhi/PipelineBuilder.h"
 #include "rhi/SwapchainPass.h"
 
@@ -77,7 +78,7 @@ void DebugLayer::createDepthImage() {
 }
 
 void DebugLayer::onEvent(const SDL_Event& event) {
-  if (event.type == SDL_EVENT_KEY_DOWN && static_cast<int32_t>(event.key.scancode) == toggleScancode) {
+  if (isFreshKeyDown(event) && static_cast<int32_t>(event.key.scancode) == toggleScancode) {
     enabled = !enabled;
     spdlog::debug("Toggled debug renderer: {}", enabled ? "ON" : "OFF");
   }

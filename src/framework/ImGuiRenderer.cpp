@@ -99,9 +99,9 @@ void ImGuiRenderer::processEvent(const SDL_Event& event) {
   ImGui_ImplSDL3_ProcessEvent(&event);
 }
 
-bool ImGuiRenderer::wantsInput() const {
+UiCapture ImGuiRenderer::capture() const {
   const ImGuiIO& io = ImGui::GetIO();
-  return io.WantCaptureMouse || io.WantCaptureKeyboard;
+  return {.mouse = io.WantCaptureMouse, .keyboard = io.WantCaptureKeyboard};
 }
 
 void ImGuiRenderer::render(FrameContext& frame, const std::function<void()>& buildUi) {

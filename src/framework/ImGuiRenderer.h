@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InputRouting.h"
 #include "rhi/Device.h"
 #include "rhi/FrameContext.h"
 #include "rhi/VulkanContext.h"
@@ -24,7 +25,8 @@ public:
   ImGuiRenderer& operator=(const ImGuiRenderer&) = delete;
 
   void processEvent(const SDL_Event& event);
-  bool wantsInput() const;
+  // What the interface wants for itself, as of the last frame it built.
+  UiCapture capture() const;
   void render(FrameContext& frame, const std::function<void()>& buildUi);
   // Applies the window's content scale to a fresh copy of the base style (never compounding).
   void rescaleStyle(float contentScale);

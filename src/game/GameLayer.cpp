@@ -6,6 +6,7 @@
 #include "framework/AssetManifest.h"
 #include "framework/Cube.h"
 #include "framework/DebugCamera.h"
+#include "framework/InputRouting.h"
 #include "framework/Models.h"
 #include "framework/rhi/SwapchainPass.h"
 #include "render/TerrainBake.h"
@@ -23,7 +24,7 @@ const char* onOff(bool on) {
 }
 
 bool isPlayerInput(const SDL_Event& event) {
-  return (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat) || event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+  return isFreshKeyDown(event) || event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
 }
 
 template <class T, class... Arguments>
@@ -175,7 +176,8 @@ void GameLayer::onEvent(const SDL_Event& event) {
   // The key that takes the car over also does what it always does.
   if (autopilot && autopilotHandsOver && isPlayerInput(event))
     handOverToPlayer();
-  if (event.type != SDL_EVENT_KEY_DOWN)
+  // A held key repeats; the commands below act once per press.
+  if (!isFreshKeyDown(event))
     return;
   switch (event.key.scancode) {
   case SDL_SCANCODE_F8:

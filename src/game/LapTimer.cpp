@@ -71,7 +71,8 @@ void LapTimer::toggleTimer() {
   }
   lapTimerRunning = false;
   logger->info("Timer stopped at {:.2f}s", lapTime);
-  if (recordsKept && lapTime < bestLapTime) {
+  // A stop in the frame the clock started reads zero: that is no lap at all.
+  if (recordsKept && lapTime > 0.0f && lapTime < bestLapTime) {
     bestLapTime = lapTime;
     saveHighscore();
     logger->info("New all-time record!");

@@ -29,7 +29,8 @@ public:
   // insideFinishLine whether the finish line overlaps the car or a smashed board now.
   void update(bool onTrack, bool insideFinishLine, const glm::quat& carRotation, float deltaSeconds);
 
-  // T: starts the clock, or stops it and keeps the time as a record if it beats the best.
+  // T: starts the clock, or stops it and keeps the time as a record if it beats the best (a stop
+  // at zero seconds or less never does).
   void toggleTimer();
   // R: back to waiting for the line; the last lap, the record and the banners stay.
   void resetLap();

@@ -326,6 +326,29 @@ TEST_F(LapTimerTest, ManualResetClearsOnlyTheLapInProgress) {
   EXPECT_EQ(timer->getLastLapTime(), last);
 }
 
+// A start and a stop in one frame (T pressed twice quickly) time nothing: the real record stays,
+// in memory and in its file.
+TEST_F(LapTimerTest, AStopAtZeroSecondsNeverBecomesTheRecord) {
+  writeFile(highscore, "83.25");
+  timer->loadHighscore();
+  takeLog();
+  for (int i = 0; i < 3; ++i) {
+    timer->toggleTimer();
+    timer->toggleTimer();
+  }
+  EXPECT_FALSE(timer->isLapTimerRunning());
+  EXPECT_EQ(timer->getBestLapTime(), 83.25f);
+  EXPECT_EQ(readFile(highscore), "83.25");
+  EXPECT_EQ(takeLog().back(), "info|Timer stopped at 0.00s");
+
+  // Without a record to protect, a zero stop still sets none.
+  std::unique_ptr<LapTimer> fresh = makeTimer(folder / "fresh.txt");
+  fresh->toggleTimer();
+  fresh->toggleTimer();
+  EXPECT_FALSE(fresh->hasBestLap());
+  EXPECT_FALSE(fs::exists(folder / "fresh.txt"));
+}
+
 TEST_F(LapTimerTest, RecordSurvivesARestartInItsShortestForm) {
   timer->toggleTimer();
   timer->update(true, false, kHeadingMinusZ, 83.456789f);

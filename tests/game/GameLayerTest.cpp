@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace orvo {
@@ -199,6 +201,62 @@ TEST_F(GameOnLavapipe, DebugRendererDrawsTheRace) {
                        static_cast<double>(depth.size());
   EXPECT_GT(drawn, 0.25);
   EXPECT_LT(drawn, 0.9);
+}
+
+// Holds every one-shot command key down the way a keyboard does: one press, then repeats in the
+// frames after it, then quits.
+class HeldCommandKeysProbe : public ILayer {
+public:
+  void onEvent(const SDL_Event&) override {}
+  void onUpdate(float) override {
+    ++frames;
+    const SDL_Scancode held[] = {SDL_SCANCODE_T, SDL_SCANCODE_F3, SDL_SCANCODE_F4, SDL_SCANCODE_F8};
+    for (const SDL_Scancode scancode : held) {
+      // The clock runs for a frame before T's first repeat arrives.
+      if (frames == 1 || frames == 2)
+        push(keyDown(scancode), frames == 2);
+    }
+    if (frames == 2) {
+      push(keyDown(SDL_SCANCODE_ESCAPE), false);
+      push(keyDown(SDL_SCANCODE_ESCAPE), true);
+    }
+    if (frames == 3) {
+      SDL_Event quit{};
+      quit.type = SDL_EVENT_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  }
+  void onRender(FrameContext&) override {}
+  void onImGui() override {}
+
+private:
+  static void push(SDL_Event event, bool repeat) {
+    event.key.repeat = repeat;
+    SDL_PushEvent(&event);
+  }
+  int frames = 0;
+};
+
+TEST_F(GameOnLavapipe, HeldCommandKeysActOnceAndKeepTheRecord) {
+  std::ofstream("highscore.txt") << "83.25";
+  LapTimer& timer = game->getRace().getLapTimer();
+  timer.loadHighscore();
+  ASSERT_EQ(timer.getBestLapTime(), 83.25f);
+
+  application->pushLayer<HeldCommandKeysProbe>();
+  application->run();
+
+  EXPECT_TRUE(timer.isLapTimerRunning()) << "T's repeats stopped the clock";
+  EXPECT_GT(timer.getLapTime(), 0.0f);
+  EXPECT_EQ(timer.getBestLapTime(), 83.25f);
+  std::ifstream file("highscore.txt");
+  std::string saved;
+  file >> saved;
+  EXPECT_EQ(saved, "83.25");
+  EXPECT_TRUE(game->isWireframeEnabled());
+  EXPECT_TRUE(game->isDebugCameraActive());
+  EXPECT_TRUE(game->isFrustumCullingEnabled());
+  EXPECT_TRUE(game->isPaused());
 }
 
 // Puts the car at `position` facing -Z in third gear, rolling at `speedKmh` with the throttle held.

@@ -47,6 +47,24 @@ TEST(GpuChoice, NoEligibleGpuListsEveryDevice) {
   EXPECT_EQ(chooseGpu({}).error(), "");
 }
 
+TEST(GpuChoice, AGpuLackingAFeatureIsNeverChosen) {
+  GpuCandidate discrete = gpu(1, VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, 240000, "big");
+  discrete.missingFeatures = {"tessellationShader"};
+  const std::vector gpus{discrete, gpu(2, VK_PHYSICAL_DEVICE_TYPE_CPU, 240000, "llvmpipe")};
+  EXPECT_EQ(chooseGpu(gpus), 1u);
+}
+
+TEST(GpuChoice, WhenNoneQualifiesTheMessageNamesWhatEachLacks) {
+  GpuCandidate old = gpu(1, VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU, 240000, "old");
+  old.missingFeatures = {"geometryShader", "shaderInt64"};
+  GpuCandidate older = gpu(2, VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, 240000, "older");
+  older.missingFeatures = {"Vulkan 1.4"};
+  const auto chosen = chooseGpu({old, older});
+  ASSERT_FALSE(chosen);
+  EXPECT_EQ(chosen.error(), "old[Type=IntegratedGpu, Score=250000, Missing features: geometryShader shaderInt64], "
+                            "older[Type=DiscreteGpu, Score=1240000, Missing features: Vulkan 1.4]");
+}
+
 TEST(QueueFamilyChoice, FewestBitsWinsAndTiesKeepTheLowerIndex) {
   struct Case {
     std::vector<VkQueueFlags> families;

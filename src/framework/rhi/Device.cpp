@@ -1,5 +1,6 @@
 #include "Device.h"
 
+#include "DeviceFeatures.h"
 #include "DeviceSelection.h"
 #include "FatalError.h"
 #include "ResultName.h"
@@ -22,39 +23,9 @@ std::expected<std::shared_ptr<Device>, std::string> Device::create(VkInstance in
 std::expected<void, std::string> Device::init() {
   const vk::PhysicalDevice gpu(physicalDevice);
 
-  VkPhysicalDeviceVulkan14Features supported14{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_4_FEATURES};
-  VkPhysicalDeviceFeatures2 supported{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &supported14};
-  vkGetPhysicalDeviceFeatures2(physicalDevice, &supported);
-  hostImageCopySupported = supported14.hostImageCopy == VK_TRUE;
-
-  VkPhysicalDeviceFeatures core{};
-  core.geometryShader = VK_TRUE;
-  core.tessellationShader = VK_TRUE;
-  core.sampleRateShading = VK_TRUE;
-  core.multiDrawIndirect = VK_TRUE;
-  core.drawIndirectFirstInstance = VK_TRUE;
-  core.fillModeNonSolid = VK_TRUE;
-  core.samplerAnisotropy = VK_TRUE;
-  core.shaderInt64 = VK_TRUE;
-
-  VkPhysicalDeviceVulkan11Features features11{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_1_FEATURES};
-  VkPhysicalDeviceVulkan12Features features12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES, &features11};
-  features12.drawIndirectCount = VK_TRUE;
-  features12.shaderInt8 = VK_TRUE;
-  features12.descriptorIndexing = VK_TRUE;
-  features12.scalarBlockLayout = VK_TRUE;
-  features12.hostQueryReset = VK_TRUE;
-  features12.timelineSemaphore = VK_TRUE;
-  features12.bufferDeviceAddress = VK_TRUE;
-  VkPhysicalDeviceVulkan13Features features13{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES, &features12};
-  features13.inlineUniformBlock = VK_TRUE;
-  features13.synchronization2 = VK_TRUE;
-  features13.dynamicRendering = VK_TRUE;
-  features13.maintenance4 = VK_TRUE;
-  VkPhysicalDeviceVulkan14Features features14{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_4_FEATURES, &features13};
-  features14.maintenance5 = VK_TRUE;
-  features14.maintenance6 = VK_TRUE;
-  features14.hostImageCopy = hostImageCopySupported ? VK_TRUE : VK_FALSE;
+  const FeatureChain supported = supportedFeatures(physicalDevice);
+  hostImageCopySupported = supported.vulkan14.hostImageCopy == VK_TRUE;
+  const FeatureChain requested = requestedFeatures(supported);
 
   uint32_t familyCount = 0;
   vkGetPhysicalDeviceQueueFamilyProperties2(physicalDevice, &familyCount, nullptr);
@@ -74,12 +45,12 @@ std::expected<void, std::string> Device::init() {
                                           .pQueuePriorities = &priority};
   const auto& enabledNames = extensions->enabledNames();
   VkDeviceCreateInfo createInfo{.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO,
-                                .pNext = &features14,
+                                .pNext = &requested.vulkan14,
                                 .queueCreateInfoCount = 1,
                                 .pQueueCreateInfos = &queueInfo,
                                 .enabledExtensionCount = static_cast<uint32_t>(enabledNames.size()),
                                 .ppEnabledExtensionNames = enabledNames.data(),
-                                .pEnabledFeatures = &core};
+                                .pEnabledFeatures = &requested.core.features};
   for (const auto& extension : extensions->list())
     extension->appendFeatures(createInfo);
   handle = gpu.createDevice(vk::DeviceCreateInfo(createInfo));

@@ -3,6 +3,7 @@
 #include "Vulkan.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <bit>
 #include <map>
@@ -23,8 +24,10 @@ int typeBonus(VkPhysicalDeviceType type) {
 int gpuScore(const GpuCandidate& gpu) { return gpu.extensionScore + typeBonus(gpu.type); }
 
 std::string describeDevice(const GpuCandidate& gpu) {
-  return fmt::format("{}[Type={}, Score={}]", gpu.name, vk::to_string(vk::PhysicalDeviceType(gpu.type)),
-                     gpuScore(gpu));
+  const std::string missing =
+      gpu.missingFeatures.empty() ? "" : fmt::format(", Missing features: {}", fmt::join(gpu.missingFeatures, " "));
+  return fmt::format("{}[Type={}, Score={}{}]", gpu.name, vk::to_string(vk::PhysicalDeviceType(gpu.type)),
+                     gpuScore(gpu), missing);
 }
 
 std::expected<size_t, std::string> chooseGpu(const std::vector<GpuCandidate>& gpus) {
@@ -35,7 +38,8 @@ std::expected<size_t, std::string> chooseGpu(const std::vector<GpuCandidate>& gp
 
   std::optional<size_t> best;
   for (const auto& [handle, index] : byHandle) {
-    if (gpuScore(gpus[index]) > 0 && (!best || gpuScore(gpus[index]) > gpuScore(gpus[*best])))
+    const bool eligible = gpuScore(gpus[index]) > 0 && gpus[index].missingFeatures.empty();
+    if (eligible && (!best || gpuScore(gpus[index]) > gpuScore(gpus[*best])))
       best = index;
   }
   if (best)

@@ -1,5 +1,6 @@
 #include "VulkanContext.h"
 
+#include "DeviceFeatures.h"
 #include "DeviceSelection.h"
 #include "FatalError.h"
 
@@ -147,7 +148,8 @@ void VulkanContext::chooseGpu() {
     candidates.push_back({.handle = reinterpret_cast<uint64_t>(static_cast<VkPhysicalDevice>(gpu)),
                           .name = gpuProperties.deviceName.data(),
                           .type = static_cast<VkPhysicalDeviceType>(gpuProperties.deviceType),
-                          .extensionScore = extensions.score(gpu)});
+                          .extensionScore = extensions.score(gpu),
+                          .missingFeatures = missingFeatures(static_cast<VkPhysicalDevice>(gpu))});
   }
   const auto chosen = orvo::rhi::chooseGpu(candidates);
   if (!chosen)

@@ -24,7 +24,8 @@ public:
   SDLWindow(const SDLWindow&) = delete;
   SDLWindow& operator=(const SDLWindow&) = delete;
 
-  // The pixel size recorded at creation; the current size is SDL's to tell.
+  // The window's size in pixels now, not as it was created: the swapchain takes it wherever the
+  // surface leaves the size to the program (Wayland, headless, after a switch to full screen).
   std::pair<int32_t, int32_t> framebufferSize() const override;
   std::expected<void, std::string> createSurface(const VkInstance& instance, VkSurfaceKHR* surface) override;
   std::expected<std::vector<const char*>, std::string> requiredInstanceExtensions() const override;
