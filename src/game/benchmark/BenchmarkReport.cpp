@@ -47,6 +47,9 @@ void appendRace(std::string& text, const BenchmarkReport& report) {
     const auto times = column(report, BenchmarkPhase::Race,
                               [pass](const FrameSample& s) { return pass < s.gpu.size() ? s.gpu[pass] : -1.0; });
     const auto ran = std::ranges::count_if(times, [](double time) { return time >= 0.0; });
+    // A pass the race never ran (the debug renderer's, say) says nothing about it.
+    if (ran == 0)
+      continue;
     passes += fmt::format("{}{} {:.2f}", passes.empty() ? "" : ", ", report.passNames[pass], meanOfPresent(times));
     if (static_cast<size_t>(ran) != times.size())
       passes += fmt::format(" ({} of {} frames)", ran, times.size());
