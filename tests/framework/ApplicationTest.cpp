@@ -1,6 +1,7 @@
 #include "framework/Application.h"
-#include "framework/DeviceExtensions.h"
 #include "framework/rhi/VulkanContext.h"
+
+#include "OffscreenApplication.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -27,23 +28,11 @@ public:
   void onUpdate(float deltaSeconds) override { deltas.push_back(deltaSeconds); }
   void onRender(FrameContext& frame) override {
     frameIndices.push_back(frame.frameIndex);
-    if (frameIndices.size() == 4) {
-      SDL_Event quit{};
-      quit.type = SDL_EVENT_QUIT;
-      SDL_PushEvent(&quit);
-    }
+    if (frameIndices.size() == 4)
+      test::pushQuit();
   }
   void onImGui() override { ++imGuiCalls; }
 };
-
-ApplicationSpec testSpec() {
-  ApplicationSpec spec;
-  spec.width = 640;
-  spec.height = 360;
-  spec.title = "ORVO Framework : Example";
-  spec.configureExtensions = requestDeviceExtensions;
-  return spec;
-}
 
 TEST(Application, StartsRendersFramesAndQuits) {
   std::ostringstream log;
@@ -53,7 +42,7 @@ TEST(Application, StartsRendersFramesAndQuits) {
 
   std::string deviceName;
   {
-    Application application(testSpec());
+    Application application(test::offscreenSpec("ORVO Framework : Example"));
     EXPECT_EQ(Application::get(), &application);
     const auto context = application.getContext();
     deviceName = context->getDevice()->getName();
@@ -120,7 +109,7 @@ TEST_F(ApplicationDeathTest, SecondLayerOfTheSameTypeIsFatal) {
   EXPECT_DEATH(
       {
         logToStderr();
-        Application application(testSpec());
+        Application application(test::offscreenSpec("ORVO Framework : Example"));
         application.pushLayer<ProbeLayer>();
         application.pushLayer<ProbeLayer>();
       },

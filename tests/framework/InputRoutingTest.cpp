@@ -69,7 +69,7 @@ std::vector<SDL_Event> inputEvents() {
 
 // The player holds W, moves the mouse onto a window of the interface and lets W go there.
 TEST(ApplicationInput, AKeyLetGoOverTheInterfaceReachesTheLayers) {
-  Application application(test::scriptedSpec());
+  Application application(test::offscreenSpec());
   application.setScene(std::make_unique<Scene>(application.getContext()));
   application.pushLayer<ScriptedLayer>();
   ScriptedLayer::drawsWindow = true;
@@ -104,7 +104,7 @@ TEST(ApplicationInput, AKeyLetGoOverTheInterfaceReachesTheLayers) {
 
 // Holding H or X makes the keyboard repeat the key; the overlay and the debug renderer switch once.
 TEST(ApplicationInput, HeldKeysSwitchTheOverlayAndTheDebugRendererOnce) {
-  Application application(test::scriptedSpec());
+  Application application(test::offscreenSpec());
   application.setScene(std::make_unique<Scene>(application.getContext()));
   application.pushLayer<ScriptedLayer>();
   int imGuiFramesBeforeKeys = 0;

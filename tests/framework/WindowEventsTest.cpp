@@ -24,7 +24,7 @@ uint32_t restoreWindow(void*, SDL_TimerID, uint32_t) {
 // The window stays minimised for longer than the largest frame time; no frame after the restore
 // may be charged with that time.
 TEST(WindowEvents, TheFramesAfterARestoreCountOnlyFromTheRestore) {
-  Application application(test::scriptedSpec());
+  Application application(test::offscreenSpec());
   application.setScene(std::make_unique<Scene>(application.getContext()));
   application.pushLayer<ScriptedLayer>();
   uint64_t secondUpdateAfterRestore = 0;
@@ -52,7 +52,7 @@ TEST(WindowEvents, TheFramesAfterARestoreCountOnlyFromTheRestore) {
 // SDL changes the window's size (full screen does, and so can the window system); the swapchain
 // follows the size in pixels, also where the surface leaves the size to the program (headless).
 TEST(WindowEvents, TheSwapchainFollowsTheWindowsNewSize) {
-  Application application(test::scriptedSpec());
+  Application application(test::offscreenSpec());
   application.setScene(std::make_unique<Scene>(application.getContext()));
   application.pushLayer<ScriptedLayer>();
   const auto context = application.getContext();

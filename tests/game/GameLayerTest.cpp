@@ -1,12 +1,12 @@
 #include "game/GameLayer.h"
 #include "framework/Application.h"
 #include "framework/DebugLayer.h"
-#include "framework/DeviceExtensions.h"
 #include "framework/Geometry.h"
 #include "framework/rhi/Buffer.h"
 #include "game/GameLogger.h"
 #include "game/LevelData.h"
 
+#include "OffscreenApplication.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +22,6 @@
 
 namespace orvo {
 namespace {
-
-ApplicationSpec gameSpec() {
-  ApplicationSpec spec;
-  spec.width = 640;
-  spec.height = 360;
-  spec.title = "ORVO Framework : Example";
-  spec.configureExtensions = requestDeviceExtensions;
-  return spec;
-}
 
 SDL_Event keyDown(SDL_Scancode scancode) {
   SDL_Event event{};
@@ -49,11 +40,8 @@ public:
     SDL_Event event = keyDown(SDL_SCANCODE_X);
     if (frames == 1)
       SDL_PushEvent(&event);
-    if (frames == 6) {
-      SDL_Event quit{};
-      quit.type = SDL_EVENT_QUIT;
-      SDL_PushEvent(&quit);
-    }
+    if (frames == 6)
+      test::pushQuit();
   }
   void onRender(FrameContext&) override {}
   void onImGui() override {}
@@ -70,7 +58,7 @@ protected:
     sink->set_pattern("%v");
     gameLogger()->sinks().push_back(sink);
 
-    application = std::make_unique<Application>(gameSpec());
+    application = std::make_unique<Application>(test::offscreenSpec("ORVO Framework : Example"));
     application->setScene(std::make_unique<Scene>(application->getContext()));
     game = &application->pushLayer<GameLayer>();
     // Only what the commands log is checked, not how the race was built.
@@ -220,11 +208,8 @@ public:
       push(keyDown(SDL_SCANCODE_ESCAPE), false);
       push(keyDown(SDL_SCANCODE_ESCAPE), true);
     }
-    if (frames == 3) {
-      SDL_Event quit{};
-      quit.type = SDL_EVENT_QUIT;
-      SDL_PushEvent(&quit);
-    }
+    if (frames == 3)
+      test::pushQuit();
   }
   void onRender(FrameContext&) override {}
   void onImGui() override {}

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "framework/Application.h"
-#include "framework/DeviceExtensions.h"
+
+#include "OffscreenApplication.h"
 
 #include <SDL3/SDL.h>
 #include <imgui.h>
@@ -50,15 +51,6 @@ public:
   }
 };
 
-inline ApplicationSpec scriptedSpec() {
-  ApplicationSpec spec;
-  spec.width = 640;
-  spec.height = 360;
-  spec.title = "orvo-scripted";
-  spec.configureExtensions = requestDeviceExtensions;
-  return spec;
-}
-
 // Events as SDL delivers them to the application's window.
 inline SDL_Event windowEvent(SDL_EventType type) {
   SDL_Event event{};
@@ -88,11 +80,5 @@ inline SDL_Event mouseMotion(float x, float y) {
 }
 
 inline void push(SDL_Event event) { SDL_PushEvent(&event); }
-
-inline void pushQuit() {
-  SDL_Event quit{};
-  quit.type = SDL_EVENT_QUIT;
-  SDL_PushEvent(&quit);
-}
 
 } // namespace orvo::test
