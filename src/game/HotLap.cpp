@@ -54,6 +54,7 @@ float HotLap::getLapDistance() const {
 }
 
 void HotLap::update(bool onTrack, const CarPose& car, float deltaSeconds) {
+  lastStepSeconds = deltaSeconds;
   progress.update(planar(car.position));
   if (laps.getLinePasses() != seenLinePasses) {
     seenLinePasses = laps.getLinePasses();
@@ -151,9 +152,12 @@ std::optional<float> HotLap::getLiveDelta() const {
 }
 
 std::optional<CarPose> HotLap::getGhostPose() const {
-  if (!lapOpen || !reference || laps.getLapTime() > reference->lapTime)
+  // The trace holds the car where each step found it. The car is drawn after this frame's update
+  // has moved it on by one step, so the ghost is drawn one step on as well.
+  const float time = laps.getLapTime() + lastStepSeconds;
+  if (!lapOpen || !reference || time > reference->lapTime)
     return std::nullopt;
-  return reference->poseAt(laps.getLapTime());
+  return reference->poseAt(time);
 }
 
 std::array<SectorReadout, kSectorCount> HotLap::compareSectors(const SectorClock& clock) const {

@@ -63,7 +63,7 @@ public:
   float getLapDistance() const;
   // The lap time minus the reference's at the same distance: negative when ahead.
   std::optional<float> getLiveDelta() const;
-  // Where the reference lap's car was at the current lap time, while it is still on its lap.
+  // Where the reference lap's car was at the same time into its lap, while it is still on its lap.
   std::optional<CarPose> getGhostPose() const;
   std::array<SectorReadout, kSectorCount> getSectors() const;
   const std::optional<LapLoss>& getLapLoss() const { return lapLoss; }
@@ -87,6 +87,7 @@ private:
 
   LapProgress progress;
   bool lapOpen = false;
+  float lastStepSeconds = 0.0f;
   float lapOrigin = 0.0f;
   LapRecorder recorder;
   SectorClock sectors;

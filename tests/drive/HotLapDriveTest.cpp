@@ -125,6 +125,8 @@ TwoTracedLaps driveTwoTracedLaps(HeadlessRace& race) {
     }
     if (frame.linePasses != 2)
       return;
+    if (run.firstLapTime == 0.0f)
+      run.firstLapTime = race.getLaps().getLastLapTime();
     if (const auto delta = hotLap.getLiveDelta())
       run.deltaBeforeLine = *delta;
     // The ghost at this lap time is where the car was at the same time of the first lap.
@@ -141,7 +143,6 @@ TwoTracedLaps driveTwoTracedLaps(HeadlessRace& race) {
                 0.999f);
     }
   });
-  run.firstLapTime = race.getLaps().getBestLapTime();
   run.secondLapTime = race.getLaps().getLastLapTime();
   return run;
 }
