@@ -245,7 +245,11 @@ void GameLayer::onUpdate(float deltaSeconds) {
 }
 
 void GameLayer::placeGhost() {
-  ghostCar->place(ghostShown ? race->getHotLap().getGhostPose() : std::nullopt);
+  if (!ghostShown) {
+    ghostCar->place(std::nullopt);
+    return;
+  }
+  ghostCar->place(GhostCarObject::visiblePose(race->getHotLap().getGhostPose(), race->getCar().getPosition()));
 }
 
 void GameLayer::onRender(FrameContext& frame) {

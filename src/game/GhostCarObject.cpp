@@ -3,10 +3,18 @@
 #include "framework/Geometry.h"
 #include "framework/rhi/Pipeline.h"
 
+#include <glm/geometric.hpp>
+
 namespace orvo {
 
 GhostCarObject::GhostCarObject(const GameObjectCreateInfo& info, std::vector<const RaceObject*> carParts)
     : RaceObject(info), parts(std::move(carParts)) {}
+
+std::optional<CarPose> GhostCarObject::visiblePose(const std::optional<CarPose>& ghost, const glm::vec3& playerCar) {
+  if (!ghost || glm::distance(ghost->position, playerCar) < kHiddenWithin)
+    return std::nullopt;
+  return ghost;
+}
 
 void GhostCarObject::place(const std::optional<CarPose>& pose) {
   shown = pose.has_value();

@@ -13,6 +13,9 @@ namespace orvo {
 class GhostCarObject : public RaceObject {
 public:
   static constexpr const char* kName = "Ghost Car";
+  // Closer to the player's car than this, the ghost would fill the view from the cockpit with its
+  // see-through body, so it is not drawn.
+  static constexpr float kHiddenWithin = 7.0f;
 
   // Each part is drawn with its own mesh and look. Their models share the car's model space, so
   // one transform places them all.
@@ -24,6 +27,9 @@ public:
 
   ObjectLook look() const override { return parts.front()->look(); }
   void onRender(FrameContext& frame) override;
+
+  // The ghost's pose unless it is too close to the player's car to be drawn.
+  static std::optional<CarPose> visiblePose(const std::optional<CarPose>& ghost, const glm::vec3& playerCar);
 
 private:
   std::vector<const RaceObject*> parts;

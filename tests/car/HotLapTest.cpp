@@ -1,3 +1,4 @@
+#include "game/GhostCarObject.h"
 #include "game/GhostFile.h"
 #include "game/HotLap.h"
 #include "game/Hud.h"
@@ -259,6 +260,27 @@ TEST_F(GhostFileTest, DamagedOldOrAbsurdFilesAreIgnoredWithAWarningNamingThem) {
     const std::string warning = "Ignoring the ghost in " + hotLap->getGhostPath().string() + ": ";
     EXPECT_NE(log.str().find(warning), std::string::npos) << c.name << ": " << log.str();
     EXPECT_NE(log.str().find(c.problem), std::string::npos) << c.name << ": " << log.str();
+  }
+}
+
+TEST(GhostCar, HiddenOnlyWhereItWouldFillTheViewFromTheCockpit) {
+  const glm::vec3 car{10.0f, 0.0f, -50.0f};
+  const struct {
+    std::optional<CarPose> ghost;
+    bool drawn;
+  } cases[] = {
+      {std::nullopt, false},
+      {CarPose{.position = car}, false},
+      {CarPose{.position = car + glm::vec3(0.0f, 0.0f, -6.9f)}, false},
+      {CarPose{.position = car + glm::vec3(5.0f, 0.0f, 5.0f)}, true},
+      {CarPose{.position = car + glm::vec3(0.0f, 0.0f, -40.0f)}, true},
+  };
+  for (const auto& c : cases) {
+    const auto drawn = GhostCarObject::visiblePose(c.ghost, car);
+    EXPECT_EQ(drawn.has_value(), c.drawn) << (c.ghost ? glm::distance(c.ghost->position, car) : -1.0f);
+    if (drawn) {
+      EXPECT_EQ(drawn->position, c.ghost->position);
+    }
   }
 }
 
