@@ -113,7 +113,7 @@ TEST(Sectors, ASecondLostInSectorTwoShowsThereAndNowhereElse) {
   }
 }
 
-TEST(DeltaText, SignedSoColourIsNeverTheOnlyCue) {
+TEST(LapPanelTexts, SignedSoColourIsNeverTheOnlyCue) {
   const struct {
     float seconds;
     const char* text;
@@ -130,6 +130,10 @@ TEST(DeltaText, SignedSoColourIsNeverTheOnlyCue) {
     EXPECT_EQ(color.y, c.color.y) << c.seconds;
   }
   EXPECT_EQ(sectorText(3, SectorReadout{}), "S3  --.---");
+  EXPECT_EQ(lapLossText(LapLoss{.corner = 3, .lapDistance = 812.4f, .offTrackSeconds = 0.736f}),
+            "turn 3, 812 m into the lap: 0.74 s off the asphalt");
+  EXPECT_EQ(lapLossText(LapLoss{.lapDistance = 2405.6f, .offTrackSeconds = 0.1f}),
+            "2406 m into the lap: 0.10 s off the asphalt");
   EXPECT_EQ(sectorText(1, SectorReadout{.time = 35.5f}), "S1  35.500") << "no reference, no difference";
 }
 
