@@ -29,8 +29,8 @@ constexpr int kMostFrames = 400 * 60;
 class RecordFolder {
 public:
   RecordFolder() {
-    path = fs::temp_directory_path() /
-           fmt::format("orvo-hotlap-{}-{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(), ::getpid());
+    const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    path = fs::temp_directory_path() / fmt::format("orvo-hotlap-{}-{}", test, ::getpid());
     fs::remove_all(path);
     fs::create_directories(path);
   }
