@@ -227,6 +227,29 @@ TEST(HotLapDrive, ResettingTheRecordDeletesTheGhost) {
   EXPECT_FALSE(race.getRace().getHotLap().getLiveDelta().has_value());
 }
 
+TEST(HotLapDrive, AResetOnTheLapStartsOverFromTheGridWithoutDeltaOrGhost) {
+  RecordFolder folder;
+  CapturedLog log;
+  HeadlessRace race(log.getLogger(), folder.record());
+  const HotLap& hotLap = race.getRace().getHotLap();
+  driveUntilLineEntries(race, 2, {}, [](const Frame&) {});
+  // Half a minute into the second lap, with the first one to follow.
+  Autopilot pilot(race.getCar(), level::Circuit::race());
+  for (int frame = 0; frame < 30 * 60; ++frame) {
+    pilot.drive(kDt);
+    race.frame(kDt);
+  }
+  ASSERT_TRUE(hotLap.getLiveDelta().has_value());
+  ASSERT_GT(hotLap.getProgress().driven(), 1000.0f);
+
+  race.getRace().manualReset();
+  EXPECT_FALSE(hotLap.isLapTraced());
+  EXPECT_FALSE(hotLap.getLiveDelta().has_value());
+  EXPECT_FALSE(hotLap.getGhostPose().has_value());
+  EXPECT_NEAR(hotLap.getProgress().driven(), 0.0f, 0.5f) << "the distance starts over at the grid";
+  EXPECT_NE(hotLap.getReference(), nullptr) << "the reference lap stays";
+}
+
 TEST(HotLapDrive, AutopilotLapsAreFollowedButNeverSavedWhenRecordsAreNotKept) {
   RecordFolder folder;
   CapturedLog log;
