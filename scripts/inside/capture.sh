@@ -50,8 +50,8 @@ fi
 export DISPLAY=:$display
 
 # The game draws on this display whatever SDL video driver the caller's environment names.
-(cd "$workdir" && XDG_RUNTIME_DIR="$workdir" SDL_VIDEODRIVER=x11 SDL_AUDIO_DRIVER=dummy exec "$build/orvo" "${game_args[@]}") \
-  >"$out/orvo.log" 2>&1 &
+(cd "$workdir" && XDG_RUNTIME_DIR="$workdir" SDL_VIDEODRIVER=x11 SDL_AUDIO_DRIVER=dummy \
+  exec "$build/orvo" "${game_args[@]}") >"$out/orvo.log" 2>&1 &
 game=$!
 
 window=""

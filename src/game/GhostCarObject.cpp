@@ -33,7 +33,7 @@ void GhostCarObject::onRender(FrameContext& frame) {
       continue;
     const ObjectPushConstants block = objectBlock(modelMatrix(), part->look());
     pipeline->pushConstants(&block, frame.commandBuffer, 0);
-    part->getMesh()->recordDraw(frame.commandBuffer);
+    part->getMesh()->recordDraw(frame);
   }
 }
 
