@@ -5,12 +5,14 @@ size=1280x720
 out=captures
 quit_at=""
 actions=()
+game_args=()
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --quit) quit_at=$2; shift 2 ;;
     --at) actions+=("$2"); shift 2 ;;
+    --) shift; game_args=("$@"); break ;;
     *) echo "capture: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -31,6 +33,7 @@ trap 'rm -rf "$workdir"' EXIT
 ln -s "$build/assets" "$workdir/assets"
 printf 'width=%s\nheight=%s\nfullscreen=0\n' "${size%x*}" "${size#*x}" >"$workdir/config.ini"
 [[ -f "$build/highscore.txt" ]] && cp "$build/highscore.txt" "$workdir/"
+[[ -f "$build/ghost.txt" ]] && cp "$build/ghost.txt" "$workdir/"
 
 # Xvfb picks a free display itself and writes its number to the pipe once it takes connections.
 mkfifo "$workdir/displayfd"
@@ -47,8 +50,8 @@ fi
 export DISPLAY=:$display
 
 # The game draws on this display whatever SDL video driver the caller's environment names.
-(cd "$workdir" && XDG_RUNTIME_DIR="$workdir" SDL_VIDEODRIVER=x11 SDL_AUDIO_DRIVER=dummy exec "$build/orvo") \
-  >"$out/orvo.log" 2>&1 &
+(cd "$workdir" && XDG_RUNTIME_DIR="$workdir" SDL_VIDEODRIVER=x11 SDL_AUDIO_DRIVER=dummy \
+  exec "$build/orvo" "${game_args[@]}") >"$out/orvo.log" 2>&1 &
 game=$!
 
 window=""

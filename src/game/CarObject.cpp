@@ -139,6 +139,18 @@ void CarObject::shiftDown() {
     --gearbox->gear;
 }
 
+float CarObject::engineRpmAt(float rearWheelSpeed, const Gearbox& gearbox, int gear) {
+  return rearWheelSpeed * kRpmPerWheelSpeed * gearbox.ratio(gear) * gearbox.finalDrive;
+}
+
+float CarObject::drivenWheelSpeed() const {
+  return (wheels[kRearLeft]->getAngularSpeed() + wheels[kRearRight]->getAngularSpeed()) / 2.0f;
+}
+
+std::optional<DownshiftOutlook> CarObject::downshiftOutlook() const {
+  return orvo::downshiftOutlook(drivenWheelSpeed(), *gearbox, *engine);
+}
+
 void CarObject::applyKeyboardInputs(float deltaSeconds) {
   if (keySteerLeft)
     steering = std::min(steering + kKeySteerRate * deltaSeconds, 1.0f);
@@ -170,13 +182,13 @@ void CarObject::updateEngineSpeed(float rearWheelSpeed) {
   if (gearbox->gear == Gearbox::kNeutral)
     rpm = rpm + kNeutralRevStep * (2.0f * throttle - 1.0f);
   else
-    rpm = rearWheelSpeed * kRpmPerWheelSpeed * gearbox->ratio() * gearbox->finalDrive;
+    rpm = engineRpmAt(rearWheelSpeed, *gearbox, gearbox->gear);
 
   if (rpm < engine->idleRpm)
     rpm = engine->idleRpm;
   else if (rpm > engine->limiterRpm && rpm < engine->failureRpm)
     rpm = engine->limiterRpm;
-  else if (rpm > engine->failureRpm)
+  else if (engine->failsAt(rpm))
     engine->failed = true;
   if (engine->failed)
     rpm = 0.0f;
@@ -190,10 +202,8 @@ void CarObject::onUpdate(float deltaSeconds, FrameContext& /*frame*/) {
     applyKeyboardInputs(dt);
 
   const float drive = driveValue();
-  WheelObject& rearLeft = *wheels[kRearLeft];
-  WheelObject& rearRight = *wheels[kRearRight];
   // Taken before this step's integration: the car moves with the speed the wheels had.
-  const float rearWheelSpeed = (rearLeft.getAngularSpeed() + rearRight.getAngularSpeed()) / 2.0f;
+  const float rearWheelSpeed = drivenWheelSpeed();
   updateEngineSpeed(rearWheelSpeed);
 
   axis = rotation * localAxis;
@@ -204,7 +214,7 @@ void CarObject::onUpdate(float deltaSeconds, FrameContext& /*frame*/) {
       wheel->setAngularSpeed(std::max(wheel->getAngularSpeed() + wheelAcceleration * dt, 0.0f));
   }
 
-  travel = -(rearLeft.getRadius() * rearWheelSpeed * dt);
+  travel = -(wheels[kRearLeft]->getRadius() * rearWheelSpeed * dt);
   position += axis * travel;
   speedKmh = -travel / dt / 1000.0f * 3600.0f;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Downshift.h"
 #include "Engine.h"
 #include "Gearbox.h"
 #include "KindCreateInfo.h"
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace orvo {
 
@@ -54,6 +56,10 @@ public:
 
   void shiftUp();
   void shiftDown();
+  // What shifting down now would do to the engine; none in neutral and first gear.
+  std::optional<DownshiftOutlook> downshiftOutlook() const;
+  // The engine speed the drive wheels turning at rearWheelSpeed (rad/s) force on it in `gear`.
+  static float engineRpmAt(float rearWheelSpeed, const Gearbox& gearbox, int gear);
   // Back on the grid at the origin facing -Z; speeds, gear, inputs and the engine stay as they are.
   void resetToSpawn();
 
@@ -87,6 +93,8 @@ private:
   void onGamepadAxis(const SDL_GamepadAxisEvent& motion);
   void applyKeyboardInputs(float deltaSeconds);
   float driveValue() const;
+  // The mean angular speed of the rear wheels (rad/s).
+  float drivenWheelSpeed() const;
   void updateEngineSpeed(float rearWheelSpeed);
 
   std::array<WheelObject*, 4> wheels;

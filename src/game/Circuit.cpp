@@ -207,6 +207,44 @@ float Circuit::distanceToNextArc(float from) const {
   return std::numeric_limits<float>::max();
 }
 
+std::vector<Corner> Circuit::corners() const {
+  // Shorter than this, a straight between two arcs is part of one corner (a double apex).
+  constexpr float kShortestStraight = 20.0f;
+  std::vector<Corner> found;
+  float straightBefore = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Placed& p = placed[i];
+    if (!pieces[i].isArc()) {
+      straightBefore = p.length;
+      continue;
+    }
+    if (!found.empty() && straightBefore < kShortestStraight)
+      found.back().exit = p.distance + p.length;
+    else
+      found.push_back({static_cast<int>(found.size()) + 1, p.distance, p.distance + p.length});
+    straightBefore = 0.0f;
+  }
+  return found;
+}
+
+std::optional<Corner> Circuit::cornerNear(float distance, float reach) const {
+  distance = at(distance).distance;
+  std::optional<Corner> closest;
+  float closestGap = reach;
+  for (const Corner& corner : corners()) {
+    // Measured both ways round, so a corner just before the start line is near the lap's first metres.
+    for (const float shift : {-totalLength, 0.0f, totalLength}) {
+      const float d = distance + shift;
+      const float gap = d < corner.entry ? corner.entry - d : (d > corner.exit ? d - corner.exit : 0.0f);
+      if (gap <= closestGap) {
+        closest = corner;
+        closestGap = gap;
+      }
+    }
+  }
+  return closest;
+}
+
 std::vector<BarrierPlacement> deriveBarrierRow(const Circuit& circuit) {
   // The first rows were laid by hand along the start straight, 13.5941 m right of the centre line.
   static constexpr std::array<float, 12> kFixedZ{0.0f,     -18.59f,  -37.214f, -55.853f, -74.494f, -93.172f,

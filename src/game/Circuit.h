@@ -2,6 +2,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -36,6 +37,14 @@ struct NearestPoint {
   float lateral = 0.0f;  // signed: positive on the right-hand side in the driving direction
 };
 
+// A corner as the circuit map numbers them, in driving order from the start: one arc, or arcs
+// joined by a straight too short for a car to straighten up on.
+struct Corner {
+  int number = 0;
+  float entry = 0.0f; // distance from the start line where the first arc begins
+  float exit = 0.0f;  // where the last arc ends
+};
+
 // The race circuit as a chain of straights and arcs starting at the origin heading -Z. Every
 // level asset (track, ground, barrier row, driving line) is derived from it.
 class Circuit {
@@ -61,6 +70,11 @@ public:
 
   // Distance along the centre line from `from` to the start of the next arc (wrapping around).
   float distanceToNextArc(float from) const;
+
+  std::vector<Corner> corners() const;
+  // The corner `distance` (wrapped into one lap) lies in, or within `reach` metres before or after
+  // it; the closest one where two reach that far.
+  std::optional<Corner> cornerNear(float distance, float reach) const;
 
   static glm::vec2 forward(float heading);
   static glm::vec2 right(float heading);

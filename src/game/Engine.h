@@ -12,6 +12,8 @@ public:
 
   // Back to a running engine at idle speed; only the driver's manual reset does this.
   void repair();
+  // Whether the engine would be destroyed turning this fast.
+  bool failsAt(float engineRpm) const { return engineRpm > failureRpm; }
 
   float idleRpm = 2000.0f;
   float rpm = 2000.0f;

@@ -58,6 +58,10 @@ GameLayer::GameLayer()
       objects,
       RaceCollisionMeshes{collisionMesh(*meshes.track), collisionMesh(*meshes.terrain), collisionMesh(*meshes.barrier)},
       logger);
+  ghostCar = std::make_unique<GhostCarObject>(
+      GameObjectCreateInfo{.pipeline = pipelines.ghost, .mesh = meshes.car, .name = GhostCarObject::kName},
+      std::vector<const RaceObject*>{objects.car, objects.wheels[0], objects.wheels[1], objects.wheels[2],
+                                     objects.wheels[3]});
 
   renderer = std::make_unique<RaceRenderer>(RaceRenderer::Parts{.context = context,
                                                                 .scene = scene,
@@ -65,6 +69,7 @@ GameLayer::GameLayer()
                                                                 .pipelines = pipelines,
                                                                 .sun = objects.sun,
                                                                 .mountains = objects.mountainTerrain,
+                                                                .ghost = ghostCar.get(),
                                                                 .passTimer = &Application::get()->getPassTimer(),
                                                                 .logger = logger});
 
@@ -75,6 +80,7 @@ GameLayer::GameLayer()
   parkedDebugCamera = std::make_unique<DebugCamera>(aspect, glm::vec3(0.0f, 150.0f, 0.0f), -90.0f, 0.0f);
 
   race->getLapTimer().loadHighscore();
+  race->getHotLap().loadGhost();
   startup.mark("world");
 }
 
@@ -222,16 +228,28 @@ void GameLayer::toggleCamera() {
 void GameLayer::onUpdate(float deltaSeconds) {
   // The scene updates the car after this step whether or not the race runs: hold it while paused.
   race->getCar().setHeld(paused);
-  if (paused)
+  if (paused) {
+    // The menu's switch shows or hides the ghost at once.
+    placeGhost();
     return;
+  }
   if (autopilot)
     autopilot->drive(deltaSeconds);
   race->step(deltaSeconds);
+  placeGhost();
   // The parked follow camera keeps following the car, so switching back finds it in place.
   if (debugCameraActive && parkedFollowCamera) {
     parkedFollowCamera->onUpdate(deltaSeconds);
     parkedFollowCamera->computeUniform(aspectRatio());
   }
+}
+
+void GameLayer::placeGhost() {
+  if (!ghostShown) {
+    ghostCar->place(std::nullopt);
+    return;
+  }
+  ghostCar->place(GhostCarObject::visiblePose(race->getHotLap().getGhostPose(), race->getCar().getPosition()));
 }
 
 void GameLayer::onRender(FrameContext& frame) {
@@ -246,8 +264,8 @@ void GameLayer::onRender(FrameContext& frame) {
 }
 
 void GameLayer::onImGui() {
-  pauseMenu.draw(paused, videoSettings, thirdPersonView, followCamera);
-  hud.draw(race->getLapTimer(), CarReadout::of(race->getCar()));
+  pauseMenu.draw(paused, videoSettings, thirdPersonView, followCamera, &ghostShown);
+  hud.draw(race->getLapTimer(), CarReadout::of(race->getCar()), HotLapReadout::of(race->getHotLap()));
 }
 
 } // namespace orvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Autopilot.h"
+#include "GhostCarObject.h"
 #include "Hud.h"
 #include "PauseMenu.h"
 #include "Race.h"
@@ -40,6 +41,10 @@ public:
   void setRaceDrawn(bool drawn) { raceDrawn = drawn; }
 
   Race& getRace() { return *race; }
+  // The reference lap's ghost car; the pause menu switches it on and off.
+  GhostCarObject& getGhostCar() { return *ghostCar; }
+  bool isGhostShown() const { return ghostShown; }
+  void setGhostShown(bool shown) { ghostShown = shown; }
   bool isPaused() const { return paused; }
   bool isDebugCameraActive() const { return debugCameraActive; }
   bool isFrustumCullingEnabled() const { return frustumCullingEnabled; }
@@ -57,6 +62,7 @@ private:
   void createBasicPipelines();
   void toggleCamera();
   void handOverToPlayer();
+  void placeGhost();
   float aspectRatio() const;
 
   std::unique_ptr<RaceTextures> textures;
@@ -83,6 +89,9 @@ private:
   std::unique_ptr<Autopilot> autopilot;
   bool autopilotHandsOver = false;
   bool raceDrawn = true;
+  // Not one of the scene's objects: the renderer draws it after them all, as it is seen through.
+  std::unique_ptr<GhostCarObject> ghostCar;
+  bool ghostShown = true;
 };
 
 } // namespace orvo

@@ -24,6 +24,11 @@ const ImVec4 kAccent{0.0f, 1.0f, 0.8f, 1.0f};
 const ImVec4 kRecordGold{1.0f, 0.8f, 0.0f, 1.0f};
 const ImVec4 kRedBorder{1.0f, 0.0f, 0.0f, 0.8f};
 const ImVec4 kGreenBorder{0.0f, 1.0f, 0.0f, 0.8f};
+const ImVec4 kAhead{0.3f, 1.0f, 0.3f, 1.0f};
+const ImVec4 kBehind{1.0f, 0.3f, 0.3f, 1.0f};
+const ImVec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const ImVec4 kDimmed{0.6f, 0.6f, 0.6f, 1.0f};
+const ImVec4 kWarningRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 // A banner centred on a point; banners ignore the viewport's origin.
 void placeBanner(const ImVec2& centre) {
@@ -36,7 +41,12 @@ CarReadout CarReadout::of(const CarObject& car) {
   return CarReadout{.gear = car.getGearbox().gear,
                     .speedKmh = car.getSpeedKmh(),
                     .rpm = car.getEngine().rpm,
-                    .engineFailed = car.getEngine().failed};
+                    .engineFailed = car.getEngine().failed,
+                    .downshift = car.downshiftOutlook()};
+}
+
+HotLapReadout HotLapReadout::of(const HotLap& hotLap) {
+  return {.liveDelta = hotLap.getLiveDelta(), .sectors = hotLap.getSectors(), .lapLoss = hotLap.getLapLoss()};
 }
 
 std::string lapTimeText(float seconds) {
@@ -66,6 +76,37 @@ HudBanners visibleBanners(const LapTimer& laps, bool engineFailed) {
                     .finish = laps.getFinishBannerTime() > 0.0f};
 }
 
+std::string deltaText(float seconds) {
+  const int64_t milliseconds = std::llround(static_cast<double>(seconds) * 1000.0);
+  if (milliseconds == 0)
+    return "0.000";
+  return fmt::format("{}{:.3f}", milliseconds < 0 ? '-' : '+', static_cast<double>(std::abs(milliseconds)) / 1000.0);
+}
+
+ImVec4 deltaColor(float seconds) {
+  const int64_t milliseconds = std::llround(static_cast<double>(seconds) * 1000.0);
+  if (milliseconds == 0)
+    return kWhite;
+  return milliseconds < 0 ? kAhead : kBehind;
+}
+
+std::string sectorText(int sector, const SectorReadout& readout) {
+  if (!readout.time)
+    return fmt::format("S{}  --.---", sector);
+  const std::string time = fmt::format("S{}  {:6.3f}", sector, *readout.time);
+  return readout.delta ? time + "  " + deltaText(*readout.delta) : time;
+}
+
+std::string lapLossText(const LapLoss& loss) {
+  return fmt::format("{}: {:.2f} s off the asphalt", lapLossPlace(loss), loss.offTrackSeconds);
+}
+
+std::string downshiftWarningText(const CarReadout& car) {
+  if (car.downshift && car.downshift->destroysEngine)
+    return "NO DOWNSHIFT!";
+  return "";
+}
+
 std::string finishBannerText(const LapTimer& laps) {
   if (!laps.isLapValid())
     return "LAP INVALID";
@@ -74,7 +115,7 @@ std::string finishBannerText(const LapTimer& laps) {
   return "Starting First Lap";
 }
 
-void Hud::draw(LapTimer& laps, const CarReadout& car) {
+void Hud::draw(LapTimer& laps, const CarReadout& car, const HotLapReadout& hotLap) {
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();
 
   const bool timing = laps.isLapTimerRunning();
@@ -83,11 +124,11 @@ void Hud::draw(LapTimer& laps, const CarReadout& car) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 2.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8.0f);
   drawCarData(viewport, car);
-  drawGameTimer(viewport, laps);
+  drawGameTimer(viewport, laps, hotLap);
   ImGui::PopStyleVar(2);
   ImGui::PopStyleColor(2);
 
-  drawBanners(viewport, laps, car);
+  drawBanners(viewport, laps, car, hotLap);
 }
 
 void Hud::drawCarData(const ImGuiViewport& viewport, const CarReadout& car) {
@@ -96,24 +137,43 @@ void Hud::drawCarData(const ImGuiViewport& viewport, const CarReadout& car) {
       ImGuiCond_Always, ImVec2(0.0f, 0.0f));
   ImGui::SetNextWindowSize(ImVec2(250.0f, 0.0f));
   if (ImGui::Begin("Car Data", nullptr, kPanelFlags)) {
+    const std::string warning = downshiftWarningText(car);
     ImGui::SetWindowFontScale(2.5f);
-    ImGui::TextUnformatted(gearText(car.gear).c_str());
+    if (warning.empty())
+      ImGui::TextUnformatted(gearText(car.gear).c_str());
+    else
+      ImGui::TextColored(kWarningRed, "%s", gearText(car.gear).c_str());
     ImGui::SetWindowFontScale(1.0f);
 
     ImGui::SameLine();
     ImGui::BeginGroup();
     ImGui::Text("%.0f KM/H", car.speedKmh);
     ImGui::Text("RPM: %.0f", car.rpm);
+    if (!warning.empty())
+      ImGui::TextColored(kWarningRed, "%s", warning.c_str());
     ImGui::EndGroup();
 
-    ImGui::PushStyleColor(ImGuiCol_PlotHistogram, revBarColor(car.rpm));
-    ImGui::ProgressBar(car.rpm / kRevScaleRpm, ImVec2(-1.0f, 10.0f), "");
-    ImGui::PopStyleColor();
+    drawRevBar(car);
   }
   ImGui::End();
 }
 
-void Hud::drawGameTimer(const ImGuiViewport& viewport, LapTimer& laps) {
+void Hud::drawRevBar(const CarReadout& car) {
+  ImGui::PushStyleColor(ImGuiCol_PlotHistogram, revBarColor(car.rpm));
+  ImGui::ProgressBar(car.rpm / kRevScaleRpm, ImVec2(-1.0f, 10.0f), "");
+  ImGui::PopStyleColor();
+  if (!car.downshift)
+    return;
+  // Where the needle would jump after a downshift; past the scale's end it waits at the end.
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  const float x = min.x + (max.x - min.x) * std::clamp(car.downshift->rpm / kRevScaleRpm, 0.0f, 1.0f);
+  const ImVec4 color = car.downshift->destroysEngine ? kWarningRed : kRecordGold;
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(x, min.y - 3.0f), ImVec2(x, max.y + 3.0f), ImGui::GetColorU32(color),
+                                      3.0f);
+}
+
+void Hud::drawGameTimer(const ImGuiViewport& viewport, LapTimer& laps, const HotLapReadout& hotLap) {
   ImGui::SetNextWindowPos(ImVec2(viewport.Pos.x + viewport.Size.x - 200.0f - 20.0f, viewport.Pos.y + 20.0f),
                           ImGuiCond_Always, ImVec2(0.0f, 0.0f));
   ImGui::SetNextWindowSize(ImVec2(200.0f, 0.0f));
@@ -129,6 +189,7 @@ void Hud::drawGameTimer(const ImGuiViewport& viewport, LapTimer& laps) {
       ImGui::TextColored(kRecordGold, "Best Lap:  %s", lapTimeText(laps.getBestLapTime()).c_str());
     else
       ImGui::TextUnformatted("Best Lap:  --:--.---");
+    drawHotLap(hotLap);
 
     // A running lap may still become the record, so the reset waits until the clock stops.
     if (!laps.isLapTimerRunning()) {
@@ -140,7 +201,31 @@ void Hud::drawGameTimer(const ImGuiViewport& viewport, LapTimer& laps) {
   ImGui::End();
 }
 
-void Hud::drawBanners(const ImGuiViewport& viewport, const LapTimer& laps, const CarReadout& car) {
+void Hud::drawHotLap(const HotLapReadout& hotLap) {
+  ImGui::Separator();
+  if (hotLap.liveDelta)
+    ImGui::TextColored(deltaColor(*hotLap.liveDelta), "DELTA: %s", deltaText(*hotLap.liveDelta).c_str());
+  else
+    ImGui::TextUnformatted("DELTA: -.---");
+  for (size_t i = 0; i < hotLap.sectors.size(); ++i) {
+    const SectorReadout& sector = hotLap.sectors[i];
+    const std::string text = sectorText(static_cast<int>(i) + 1, sector);
+    if (sector.fromLastLap)
+      ImGui::TextColored(kDimmed, "%s", text.c_str());
+    else if (sector.delta)
+      ImGui::TextColored(deltaColor(*sector.delta), "%s", text.c_str());
+    else
+      ImGui::TextUnformatted(text.c_str());
+  }
+  if (hotLap.lapLoss) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kBehind);
+    ImGui::TextWrapped("LAP LOST at %s", lapLossText(*hotLap.lapLoss).c_str());
+    ImGui::PopStyleColor();
+  }
+}
+
+void Hud::drawBanners(const ImGuiViewport& viewport, const LapTimer& laps, const CarReadout& car,
+                      const HotLapReadout& hotLap) {
   const HudBanners banners = visibleBanners(laps, car.engineFailed);
 
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.2f, 0.2f, 0.2f, 0.7f));
@@ -177,6 +262,8 @@ void Hud::drawBanners(const ImGuiViewport& viewport, const LapTimer& laps, const
       ImGui::SetWindowFontScale(2.0f);
       ImGui::TextUnformatted("LAP INVALIDATED");
       ImGui::SetWindowFontScale(1.0f);
+      if (hotLap.lapLoss)
+        ImGui::TextUnformatted(lapLossText(*hotLap.lapLoss).c_str());
     }
     ImGui::End();
     ImGui::PopStyleColor();

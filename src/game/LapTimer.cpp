@@ -41,6 +41,7 @@ void LapTimer::update(bool onTrack, bool insideFinishLine, const glm::quat& carR
       ++linePasses;
       if (lapValid && lapTimerRunning) {
         lastLapTime = lapTime;
+        ++completedLaps;
         if (recordsKept && lapTime < bestLapTime) {
           bestLapTime = lapTime;
           saveHighscore();
@@ -90,6 +91,8 @@ void LapTimer::resetBestLap() {
   bestLapTime = kNoRecord;
   // Throws on any failure other than the file being absent already.
   std::filesystem::remove(highscorePath);
+  if (onRecordReset)
+    onRecordReset();
 }
 
 void LapTimer::loadHighscore() {

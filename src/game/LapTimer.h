@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace orvo {
@@ -37,6 +38,9 @@ public:
   // "RESET RECORD": forgets the best lap and deletes the file.
   void resetBestLap();
 
+  // Called after "RESET RECORD" has forgotten the best lap, for whatever belongs to the record.
+  void setRecordResetListener(std::function<void()> listener) { onRecordReset = std::move(listener); }
+
   // Laps driven by the autopilot are timed but never become the record.
   void keepRecords(bool keep) { recordsKept = keep; }
 
@@ -57,6 +61,8 @@ public:
   bool getWasOnFinishLine() const { return wasOnFinishLine; }
   // Entries into the finish line the right way since the start.
   int getLinePasses() const { return linePasses; }
+  // Valid laps finished at the line since the start; each one set the last lap time.
+  int getCompletedLaps() const { return completedLaps; }
   const std::filesystem::path& getHighscorePath() const { return highscorePath; }
 
 private:
@@ -79,7 +85,9 @@ private:
   // Whether something was inside the finish line in the previous step, so only entries count.
   bool wasOnFinishLine = false;
   int linePasses = 0;
+  int completedLaps = 0;
   bool recordsKept = true;
+  std::function<void()> onRecordReset;
 };
 
 } // namespace orvo

@@ -33,7 +33,8 @@ PauseMenu::PauseMenu(std::filesystem::path configFile, std::shared_ptr<spdlog::l
                      VideoSettingsSink videoSink)
     : configPath(std::move(configFile)), logger(std::move(gameLog)), applyVideo(std::move(videoSink)) {}
 
-void PauseMenu::draw(bool& paused, VideoSettings& video, bool& thirdPersonView, FirstPersonCamera* camera) {
+void PauseMenu::draw(bool& paused, VideoSettings& video, bool& thirdPersonView, FirstPersonCamera* camera,
+                     bool* ghostShown) {
   if (!paused)
     return;
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();
@@ -73,6 +74,12 @@ void PauseMenu::draw(bool& paused, VideoSettings& video, bool& thirdPersonView, 
     if (ImGui::Combo("##CameraView", &view, kCameraViews, IM_ARRAYSIZE(kCameraViews))) {
       thirdPersonView = view == kThirdPersonIndex;
       logger->info("Camera view switched to {}", kCameraViews[view]);
+    }
+
+    if (ghostShown != nullptr) {
+      ImGui::TextUnformatted("HOT LAP");
+      if (ImGui::Checkbox("GHOST CAR", ghostShown))
+        logger->info("Ghost car is now {}", *ghostShown ? "ON" : "OFF");
     }
 
     ImGui::Spacing();

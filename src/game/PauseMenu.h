@@ -27,7 +27,9 @@ public:
   // Draws nothing unless paused. "RESUME RACE" clears paused; the check box flips
   // video.fullscreen, saves the file and passes the settings on; the view choice sets
   // thirdPersonView, which the camera takes on the next frame; quitting pushes SDL_EVENT_QUIT.
-  void draw(bool& paused, VideoSettings& video, bool& thirdPersonView, FirstPersonCamera* camera);
+  // With ghostShown, a check box switches the best lap's ghost car on and off.
+  void draw(bool& paused, VideoSettings& video, bool& thirdPersonView, FirstPersonCamera* camera,
+            bool* ghostShown = nullptr);
 
   static constexpr const char* kCameraViews[] = {"Third Person", "First Person"};
 

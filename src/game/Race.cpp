@@ -1,6 +1,7 @@
 #include "Race.h"
 
 #include "Engine.h"
+#include "GhostFile.h"
 #include "framework/Geometry.h"
 
 namespace orvo {
@@ -33,7 +34,10 @@ RaceWorldInfo Race::worldInfo(const RaceObjects& objects, const RaceCollisionMes
 Race::Race(const RaceObjects& raceObjects, const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> log,
            std::filesystem::path recordFile)
     : objects(raceObjects), logger(std::move(log)), world(worldInfo(raceObjects, meshes)),
-      laps(logger, std::move(recordFile)) {}
+      laps(logger, std::move(recordFile)),
+      hotLap(level::Circuit::race(), laps, logger, ghostFileBeside(laps.getHighscorePath())) {
+  laps.setRecordResetListener([this] { hotLap.forgetRecord(); });
+}
 
 ContactReport Race::step(float deltaSeconds) {
   CarObject& car = *objects.car;
@@ -52,6 +56,7 @@ ContactReport Race::step(float deltaSeconds) {
   world.step(deltaSeconds);
   world.updateSmashedBoards();
   laps.update(contacts.onTrack, world.finishLineOccupied(), car.getRotation(), deltaSeconds);
+  hotLap.update(contacts.onTrack, {car.getPosition(), car.getRotation()}, deltaSeconds);
   return contacts;
 }
 
@@ -61,6 +66,7 @@ void Race::manualReset() {
   world.resetCarBody();
   objects.car->resetToSpawn();
   objects.car->getEngine().repair();
+  hotLap.carReset({objects.car->getPosition(), objects.car->getRotation()});
 }
 
 } // namespace orvo

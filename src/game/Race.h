@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CollisionMesh.h"
+#include "HotLap.h"
 #include "LapTimer.h"
 #include "RaceObjects.h"
 #include "RaceWorld.h"
@@ -31,6 +32,9 @@ class Race {
 public:
   Race(const RaceObjects& objects, const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> logger,
        std::filesystem::path recordFile = "highscore.txt");
+  // The lap timer calls back into the race, which therefore stays where it was made.
+  Race(const Race&) = delete;
+  Race& operator=(const Race&) = delete;
 
   // One step: moves the car's body to the car, resolves its contacts (track, barrier push-out,
   // foam boards), steps the physics and runs the lap logic. Returns what the contact scan found.
@@ -41,6 +45,8 @@ public:
   RaceWorld& getWorld() { return world; }
   LapTimer& getLapTimer() { return laps; }
   const LapTimer& getLapTimer() const { return laps; }
+  HotLap& getHotLap() { return hotLap; }
+  const HotLap& getHotLap() const { return hotLap; }
   CarObject& getCar() { return *objects.car; }
   const RaceObjects& getObjects() const { return objects; }
 
@@ -51,6 +57,7 @@ private:
   std::shared_ptr<spdlog::logger> logger;
   RaceWorld world;
   LapTimer laps;
+  HotLap hotLap;
 };
 
 } // namespace orvo

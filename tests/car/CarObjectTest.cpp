@@ -1,6 +1,7 @@
 #include "game/CarObject.h"
 
 #include "game/CockpitObject.h"
+#include "game/Hud.h"
 #include "game/SteeringWheelObject.h"
 #include "game/WheelObject.h"
 
@@ -8,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -228,6 +230,55 @@ INSTANTIATE_TEST_SUITE_P(Gears, DownshiftTest,
                          ::testing::Values(DownshiftCase{4, false, 7637.9f}, DownshiftCase{3, false, 9000.0f},
                                            DownshiftCase{2, true, 0.0f}, DownshiftCase{1, true, 0.0f}),
                          [](const auto& testCase) { return "To" + std::to_string(testCase.param.targetGear); });
+
+struct DownshiftWarningCase {
+  float speedKmh;
+  int gear;
+  bool warned;
+};
+
+class DownshiftWarningTest : public CarTest, public ::testing::WithParamInterface<DownshiftWarningCase> {};
+
+// The warning comes before the key: it must say exactly what the downshift then does.
+TEST_P(DownshiftWarningTest, WarnsExactlyWhenTheDownshiftWouldDestroyTheEngine) {
+  const DownshiftWarningCase& param = GetParam();
+  for (int i = 0; i < param.gear; ++i)
+    press(SDL_SCANCODE_UP);
+  setRearWheelSpeed(wheelSpeedFor(param.speedKmh));
+  step(0.01f);
+  ASSERT_FALSE(car->getEngine().failed);
+
+  const auto outlook = car->downshiftOutlook();
+  if (param.gear <= 1) {
+    EXPECT_FALSE(outlook.has_value()) << "no lower gear drives the engine";
+  } else {
+    ASSERT_TRUE(outlook.has_value());
+    EXPECT_EQ(outlook->gear, param.gear - 1);
+    EXPECT_EQ(outlook->destroysEngine, param.warned);
+  }
+  EXPECT_EQ(downshiftWarningText(CarReadout::of(*car)).empty(), !param.warned);
+
+  press(SDL_SCANCODE_DOWN);
+  step(0.01f);
+  EXPECT_EQ(car->getEngine().failed, param.warned) << "the downshift itself";
+  if (outlook && !param.warned) {
+    EXPECT_NEAR(car->getEngine().rpm, std::min(outlook->rpm, Engine::kLimiterRpm), 20.0f)
+        << "the needle lands where the bar showed it";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeedsAndGears, DownshiftWarningTest,
+    ::testing::Values(DownshiftWarningCase{30.0f, 2, false}, DownshiftWarningCase{100.0f, 2, false},
+                      DownshiftWarningCase{102.0f, 2, true}, DownshiftWarningCase{110.0f, 2, true},
+                      DownshiftWarningCase{150.0f, 4, false}, DownshiftWarningCase{150.0f, 3, true},
+                      DownshiftWarningCase{200.0f, 5, false}, DownshiftWarningCase{200.0f, 4, true},
+                      DownshiftWarningCase{250.0f, 5, false}, DownshiftWarningCase{250.0f, 6, false},
+                      DownshiftWarningCase{60.0f, 1, false}, DownshiftWarningCase{0.0f, 0, false}),
+    [](const auto& testCase) {
+      return std::to_string(static_cast<int>(testCase.param.speedKmh)) + "KmhInGear" +
+             std::to_string(testCase.param.gear);
+    });
 
 struct YawCase {
   float speedKmh;

@@ -169,8 +169,18 @@ TEST_P(HudWindows, PanelsAndBannersSitWhereTheViewportPutsThem) {
   Hud hud;
   allBannersUp(*laps);
   ASSERT_EQ(visibleBanners(*laps, true), (HudBanners{true, true, true, true}));
-  const CarReadout car{.gear = 3, .speedKmh = 120.0f, .rpm = 8700.0f, .engineFailed = true};
-  imgui.frames(3, [&] { hud.draw(*laps, car); });
+  const CarReadout car{.gear = 3,
+                       .speedKmh = 120.0f,
+                       .rpm = 8700.0f,
+                       .engineFailed = true,
+                       .downshift = DownshiftOutlook{.gear = 2, .rpm = 12180.0f, .destroysEngine = true}};
+  // Every line of the lap panel's hot-lap part is drawn too.
+  const HotLapReadout hotLap{.liveDelta = 0.25f,
+                             .sectors = {SectorReadout{.time = 30.0f, .delta = -0.1f},
+                                         SectorReadout{.time = 31.0f, .delta = 0.2f, .fromLastLap = true},
+                                         SectorReadout{}},
+                             .lapLoss = LapLoss{.corner = 3, .lapDistance = 812.0f, .offTrackSeconds = 0.4f}};
+  imgui.frames(3, [&] { hud.draw(*laps, car, hotLap); });
   EXPECT_TRUE(imgui.stacksBalanced());
 
   const auto expectAt = [](const char* name, ImVec2 pos, float width) {

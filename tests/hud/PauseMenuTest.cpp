@@ -52,7 +52,7 @@ protected:
   }
 
   ImGuiHarness::Draw draw() {
-    return [this] { menu->draw(paused, video, thirdPersonView, &camera); };
+    return [this] { menu->draw(paused, video, thirdPersonView, &camera, &ghostShown); };
   }
   void clickWidget(const char* label) {
     imgui.frames(2, draw());
@@ -83,8 +83,19 @@ protected:
   bool paused = true;
   VideoSettings video{.width = 1600, .height = 900, .fullscreen = false};
   bool thirdPersonView = false;
+  bool ghostShown = true;
   FirstPersonCamera camera{16.0f / 9.0f, nullptr, 45.0f, 0.01f, 2048.0f};
 };
+
+TEST_F(PauseMenuTest, GhostCarBoxSwitchesTheGhostOffAndOn) {
+  clickWidget("GHOST CAR");
+  EXPECT_FALSE(ghostShown);
+  clickWidget("GHOST CAR");
+  EXPECT_TRUE(ghostShown);
+  EXPECT_NE(log.str().find("Ghost car is now OFF"), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find("Ghost car is now ON"), std::string::npos) << log.str();
+  EXPECT_TRUE(appliedSettings.empty()) << "the ghost is no video setting";
+}
 
 TEST_F(PauseMenuTest, CentredOnTheViewportOnlyWhilePaused) {
   imgui.frames(3, draw());

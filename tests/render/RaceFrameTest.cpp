@@ -5,6 +5,7 @@
 #include "framework/rhi/Buffer.h"
 #include "game/GameLayer.h"
 #include "game/GameLogger.h"
+#include "game/GhostFile.h"
 
 #include "ScratchFolder.h"
 
@@ -285,6 +286,61 @@ TEST_F(RaceOnLavapipe, TheCarCastsItsShadowOnTheTrack) {
     EXPECT_TRUE(grey(lit, 40.0f, 200.0f)) << lit.r << " " << lit.g << " " << lit.b;
     EXPECT_LT(shadowed.g, lit.g * 0.85f) << shadowed.g << " against " << lit.g;
   }
+}
+
+// The game with a record lap's ghost on disk that stands still 20 m ahead of the line for half a
+// minute; the car is put on the line in frame 2, which starts a traced lap, so the ghost shows.
+// A second probe reads back a later frame, drawn after the pause menu's switch hid the ghost.
+// The application keeps one layer of a kind: the second probe is a kind of its own.
+class LaterFrameProbe : public FrameProbe {};
+
+class GhostOnLavapipe : public RaceOnLavapipe {
+protected:
+  void SetUp() override {
+    LapTrace standing{.interval = 0.05f, .lapTime = 30.0f};
+    const CarPose ahead{.position = {0.0f, 0.0f, -30.0f}};
+    for (int i = 0; i <= 601; ++i)
+      standing.samples.push_back({.distance = 0.1f * static_cast<float>(i), .pose = ahead});
+    ASSERT_TRUE(writeGhostFile(ghostFileBeside("highscore.txt"), standing));
+    RaceOnLavapipe::SetUp();
+    laterProbe = &application->pushLayer<LaterFrameProbe>();
+    laterProbe->lastFrame = 1000;
+  }
+
+  FrameProbe* laterProbe = nullptr;
+};
+
+TEST_F(GhostOnLavapipe, TheGhostShowsAheadSeeThroughWithoutHidingTheCar) {
+  probe->atFrame = [&](int frame) {
+    if (frame == 2)
+      game->getRace().getCar().setPosition({0.0f, 0.0f, -10.0f});
+    if (frame == 6) {
+      EXPECT_TRUE(game->getRace().getHotLap().isLapTraced()) << log.str();
+      EXPECT_TRUE(game->getGhostCar().isShown());
+    }
+    if (frame == 7)
+      game->setGhostShown(false);
+  };
+  probe->grabFrame = 6;
+  laterProbe->grabFrame = 9;
+  probe->lastFrame = 10;
+  application->run();
+  EXPECT_FALSE(game->getGhostCar().isShown());
+  EXPECT_NE(log.str().find("Loaded the ghost of a 30.000 s lap"), std::string::npos) << log.str();
+
+  const Picture& withGhost = probe->result();
+  const Picture& withoutGhost = laterProbe->result();
+  withGhost.keep("ghost");
+  withoutGhost.keep("no-ghost");
+  // Where the ghost stands the picture changed, far more than beside it on the asphalt, where only
+  // the sun's flare grew a little between the two frames.
+  const auto change = [&](float x0, float y0, float x1, float y1) {
+    return glm::length(withGhost.mean(x0, y0, x1, y1) - withoutGhost.mean(x0, y0, x1, y1));
+  };
+  const float atGhost = change(0.48f, 0.49f, 0.52f, 0.52f);
+  const float beside = change(0.36f, 0.55f, 0.40f, 0.58f);
+  EXPECT_GT(atGhost, 15.0f);
+  EXPECT_GT(atGhost, 3.0f * beside) << atGhost << " at the ghost, " << beside << " beside it";
 }
 
 } // namespace

@@ -109,6 +109,14 @@ void drawMap(Context& context) {
     map.text(fmt::format("{:.0f}", slowest), context.monoFont, toPixel(where), 16.0f,
              glm::vec4(0.9f, 0.9f, 0.2f, 1.0f));
   }
+  // Corner numbers on the inside of each corner, as the game names them when a lap is lost there.
+  for (const level::Corner& corner : circuit.corners()) {
+    const level::CentrelinePoint apex = circuit.at((corner.entry + corner.exit) * 0.5f);
+    const float inside = apex.curvature > 0.0f ? -1.0f : 1.0f;
+    map.text(fmt::format("T{}", corner.number), context.monoFont,
+             toPixel(apex.position + inside * 30.0f * level::Circuit::right(apex.heading)), 22.0f,
+             glm::vec4(0.55f, 0.95f, 1.0f, 1.0f));
+  }
   map.text(fmt::format("lap {:.0f} m", circuit.length()), context.monoFont, glm::vec2(w * 0.5f, 24.0f), 22.0f,
            glm::vec4(1.0f));
   map.writePng(context.root / "assetgen_map.png");

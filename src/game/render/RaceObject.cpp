@@ -5,14 +5,17 @@
 
 namespace orvo {
 
-ObjectPushConstants RaceObject::pushConstants() const {
-  const ObjectLook kindLook = look();
-  return {.model = modelMatrix(),
-          .baseColor = kindLook.baseColor,
-          .material = kindLook.material,
+ObjectPushConstants objectBlock(const glm::mat4& model, const ObjectLook& look) {
+  return {.model = model,
+          .baseColor = look.baseColor,
+          .material = look.material,
           .reserved = 0,
-          .textureSlot = kindLook.textureSlot,
+          .textureSlot = look.textureSlot,
           .bakePass = 0};
+}
+
+ObjectPushConstants RaceObject::pushConstants() const {
+  return objectBlock(modelMatrix(), look());
 }
 
 void RaceObject::onRender(FrameContext& frame) {

@@ -20,6 +20,9 @@ struct ObjectLook {
 // The base colour most race objects leave to their texture.
 inline constexpr glm::vec4 kGrey{0.1f, 0.1f, 0.1f, 1.0f};
 
+// The block of a draw of a mesh with this transform and look.
+ObjectPushConstants objectBlock(const glm::mat4& model, const ObjectLook& look);
+
 // A game object of the race: draws its own mesh with its own pipeline and look.
 class RaceObject : public GameObject {
 public:

@@ -27,6 +27,17 @@ constexpr VkPipelineColorBlendAttachmentState kAdditive = [] {
   return state;
 }();
 
+// The drawn colour mixed over the picture at the pipeline's constant alpha; the picture's alpha stays.
+constexpr VkPipelineColorBlendAttachmentState kConstantAlphaBlend = [] {
+  VkPipelineColorBlendAttachmentState state = rhi::kOpaqueColorBlend;
+  state.blendEnable = VK_TRUE;
+  state.srcColorBlendFactor = VK_BLEND_FACTOR_CONSTANT_ALPHA;
+  state.dstColorBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_CONSTANT_ALPHA;
+  state.srcAlphaBlendFactor = VK_BLEND_FACTOR_ZERO;
+  state.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
+  return state;
+}();
+
 rhi::PipelineBuilder& depthTest(rhi::PipelineBuilder& builder, bool write, VkCompareOp compare) {
   return builder.configure([=](rhi::GraphicsPipelineState& state) {
     state.depthStencil.depthTestEnable = VK_TRUE;
@@ -113,6 +124,18 @@ RacePipelines createRacePipelines(const RacePipelineInputs& in) {
       .setCullMode(VK_CULL_MODE_NONE);
   builders.push_back(std::move(lensFlare));
 
+  // Tested against the depth of what is already drawn but writing none, so the ghost never hides
+  // anything drawn after it.
+  auto ghost = meshPipeline("phong", "GhostPipeline");
+  ghost.addDescriptor(0, in.scene)
+      .addDescriptor(1, in.textureArray)
+      .addDescriptor(2, in.cubemap)
+      .addColorAttachment(in.colorFormat, kConstantAlphaBlend);
+  depthTest(ghost, false, VK_COMPARE_OP_LESS_OR_EQUAL).configure([](rhi::GraphicsPipelineState& state) {
+    state.colorBlend.blendConstants[3] = kGhostOpacity;
+  });
+  builders.push_back(std::move(ghost));
+
   // Without a height map there are no mountains to draw.
   if (in.heightmap) {
     builders.push_back(terrainPipeline(in, VK_POLYGON_MODE_FILL));
@@ -124,10 +147,11 @@ RacePipelines createRacePipelines(const RacePipelineInputs& in) {
                           .phong = std::move(built[1]),
                           .skybox = std::move(built[2]),
                           .sunQuery = std::move(built[3]),
-                          .lensFlare = std::move(built[4])};
+                          .lensFlare = std::move(built[4]),
+                          .ghost = std::move(built[5])};
   if (in.heightmap) {
-    pipelines.terrain = std::move(built[5]);
-    pipelines.terrainWireframe = std::move(built[6]);
+    pipelines.terrain = std::move(built[6]);
+    pipelines.terrainWireframe = std::move(built[7]);
   }
   return pipelines;
 }

@@ -12,7 +12,12 @@ namespace orvo {
 // Any may be empty where nothing is drawn (the headless race).
 struct RacePipelines {
   std::shared_ptr<rhi::Pipeline> basic, phong, skybox, sunQuery, lensFlare, terrain, terrainWireframe;
+  // The phong pipeline's see-through variant: the ghost car over what is drawn behind it.
+  std::shared_ptr<rhi::Pipeline> ghost;
 };
+
+// How much of the ghost car covers what is behind it.
+inline constexpr float kGhostOpacity = 0.45f;
 
 // What the race pipelines bind: the scene set, the texture array and the single-texture sets of
 // the sky cube and the two terrain textures.
@@ -29,7 +34,7 @@ struct RacePipelineInputs {
 // The main depth format of the race's passes.
 inline constexpr VkFormat kDepthFormat = VK_FORMAT_D32_SFLOAT;
 
-// Builds the seven pipelines of the race's main and flare passes from the shader sources, all at
+// Builds the pipelines of the race's main and flare passes from the shader sources, all at
 // once; the two terrain pipelines only when there is a height map.
 RacePipelines createRacePipelines(const RacePipelineInputs& inputs);
 

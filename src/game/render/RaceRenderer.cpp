@@ -69,6 +69,8 @@ void RaceRenderer::render(FrameContext& frame, const View& view) {
   passTimer.begin(commandBuffer, mainPass);
   beginMainPass(frame, extent);
   drawObjects(frame, view);
+  if (parts.ghost != nullptr)
+    parts.ghost->onRender(frame);
   vkCmdEndRendering(commandBuffer);
   passTimer.end(commandBuffer, mainPass);
   reportCulling(view.frustumCulling);

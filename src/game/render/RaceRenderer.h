@@ -31,6 +31,8 @@ public:
     GameObject* sun = nullptr;
     // Timed on its own inside the main pass.
     GameObject* mountains = nullptr;
+    // Seen through, so drawn after every object of the scene; never culled.
+    GameObject* ghost = nullptr;
     // Shared with the rest of the frame, which starts it.
     rhi::PassTimer* passTimer = nullptr;
     std::shared_ptr<spdlog::logger> logger;
