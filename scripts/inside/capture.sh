@@ -2,28 +2,40 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 size=1280x720
+screen=""
 out=captures
 quit_at=""
+game_binary=""
+start_after=""
 actions=()
 game_args=()
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
+    --screen) screen=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --quit) quit_at=$2; shift 2 ;;
     --at) actions+=("$2"); shift 2 ;;
+    --game) game_binary=$2; shift 2 ;;
+    --start-after) start_after=$2; shift 2 ;;
     --) shift; game_args=("$@"); break ;;
     *) echo "capture: unknown argument $1" >&2; exit 2 ;;
   esac
 done
 [[ "$size" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "capture: --size takes WxH (pixels)" >&2; exit 2; }
+screen=${screen:-$size}
+[[ "$screen" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "capture: --screen takes WxH (pixels)" >&2; exit 2; }
 for action in "${actions[@]}"; do
-  [[ "$action" =~ ^[0-9.]+:((shot|key|down|up):[A-Za-z0-9_+.-]+|click:[0-9]+x[0-9]+)$ ]] \
+  [[ "$action" =~ ^[0-9.]+:((shot|key|down|up):[A-Za-z0-9_+.-]+|(click|move|resize):[0-9]+x[0-9]+|minimize|restore)$ ]] \
     || { echo "capture: bad action '$action'" >&2; exit 2; }
 done
 
-bash scripts/build.sh orvo >/dev/null
-build=$(realpath "${BUILD_DIR:-build}")
+if [[ -n "$game_binary" ]]; then
+  build=$(dirname "$(realpath "$game_binary")")
+else
+  bash scripts/build.sh orvo >/dev/null
+  build=$(realpath "${BUILD_DIR:-build}")
+fi
 mkdir -p "$out"
 out=$(realpath "$out")
 
@@ -37,7 +49,7 @@ printf 'width=%s\nheight=%s\nfullscreen=0\n' "${size%x*}" "${size#*x}" >"$workdi
 
 # Xvfb picks a free display itself and writes its number to the pipe once it takes connections.
 mkfifo "$workdir/displayfd"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$workdir"' EXIT
 display=""
@@ -64,6 +76,13 @@ done
 [[ -n "$window" ]] || { echo "capture: the game's window never appeared; log in $out/orvo.log" >&2; exit 1; }
 xdotool windowfocus "$window" 2>/dev/null || true
 
+if [[ -n "$start_after" ]]; then
+  until grep -qF -- "$start_after" "$out/orvo.log"; do
+    kill -0 $game 2>/dev/null || { echo "capture: the game ended before logging '$start_after'; log in $out/orvo.log" >&2; exit 1; }
+    sleep 0.2
+  done
+fi
+
 start=$(date +%s.%N)
 wait_until() {
   local t
@@ -83,6 +102,14 @@ while IFS= read -r action; do
     down) xdotool keydown --window "$window" "$arg" ;;
     up) xdotool keyup --window "$window" "$arg" ;;
     click) xdotool mousemove --window "$window" "${arg%x*}" "${arg#*x}" click 1 ;;
+    move) xdotool mousemove --window "$window" "${arg%x*}" "${arg#*x}" ;;
+    resize) xdotool windowsize "$window" "${arg%x*}" "${arg#*x}" ;;
+    # Without a window manager nobody answers a request to iconify: the window is unmapped and
+    # mapped again, which the game sees as minimised and restored.
+    minimize) xdotool windowunmap "$window" ;;
+    restore)
+      xdotool windowmap "$window"
+      xdotool windowfocus "$window" 2>/dev/null || true ;;
   esac
 done < <(printf '%s\n' "${actions[@]}" | sort -t: -k1,1 -g)
 

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# A three-minute session of the real game on a virtual display under the Khronos validation layer
+# with synchronisation validation: driving with every key command, the pause menu's camera view
+# and twenty full-screen switches, the debug renderer in each of its modes, the debug camera,
+# wire-frame, culling, the overlay, minimising and restoring. The layer must stay silent and the
+# game must end with status 0.
+#
+#   long_session_test.sh GAME CHECKOUT OUTPUT_FOLDER
+set -euo pipefail
+game=$1
+checkout=$2
+out=$3
+rm -rf "$out"
+mkdir -p "$out"
+
+export VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation
+export VK_KHRONOS_VALIDATION_VALIDATE_SYNC=true
+export VK_KHRONOS_VALIDATION_REPORT_FLAGS=error,warn
+# The loader names the layers it inserts, so the log shows that validation really ran.
+export VK_LOADER_DEBUG=layer
+
+# Window-relative positions of the controls at 800 x 450 (the pause menu is centred in the window,
+# so at 1024 x 576 it sits 112 and 63 pixels further).
+small=800x450
+large=1024x576
+resume=400x156
+fullscreen_small=206x236
+fullscreen_large=318x299
+view_combo=340x272
+third_person=248x312
+first_person=248x343
+debug_objects=105x138
+debug_normals=101x158
+debug_uvs=80x178
+clear_of_windows=400x225
+
+at=()
+add() { at+=(--at "$1:$2"); }
+
+# Driving through the gears, steering, the lap clock, braking and the reset to the grid.
+add 0.5 key:Up; add 1 down:w; add 6 key:Up
+add 10 down:a; add 12 up:a; add 14 down:d; add 16 up:d
+add 18 key:t; add 20 key:Up; add 24 key:t; add 26 key:Down
+add 28 up:w; add 28.5 down:s; add 31 up:s; add 32 key:r; add 33 down:w
+add 34 shot:driving
+# Wire-frame mountains, culling and the overlay, each on and off.
+add 36 key:F3; add 38 shot:wireframe; add 40 key:F3
+add 42 key:F8; add 46 key:F8
+add 48 key:h; add 51 key:h
+# The debug renderer in each mode, then off again with the pointer away from its window.
+add 53 key:x; add 55 click:$debug_normals; add 58 click:$debug_uvs; add 60 shot:debug-uvs
+add 61 click:$debug_objects; add 62 move:$clear_of_windows; add 64 key:x
+# The free debug camera with every one of its keys, then back to the follow camera.
+add 66 key:F4
+t=67
+for key in i j l k u o space Control_L; do
+  add $t down:$key; add $((t + 1)).5 up:$key; t=$((t + 2))
+done
+add 83 down:Shift_L; add 83.5 down:i; add 85.5 up:i; add 86 up:Shift_L
+add 87 key:F4; add 88 up:w
+# The pause menu: the camera view, twenty switches to full screen and back, the view again. With no
+# window manager on the virtual display the window is resized as one would.
+add 90 key:Escape; add 92 click:$view_combo; add 93.5 click:$third_person
+for toggle in $(seq 0 19); do
+  t=$((95 + 2 * toggle))
+  if ((toggle % 2 == 0)); then
+    add $t click:$fullscreen_small; add $t.5 resize:$large
+  else
+    add $t click:$fullscreen_large; add $t.5 resize:$small
+  fi
+done
+add 135 click:$view_combo; add 136.5 click:$first_person; add 137 shot:menu; add 138 click:$resume
+# Minimised and restored while driving, paused and resumed, and once more.
+add 140 down:w; add 141 key:Up
+add 145 minimize; add 150 restore
+add 152 key:Escape; add 155 click:$resume
+add 157 down:a; add 159 up:a; add 160 down:d; add 162 up:d
+add 165 minimize; add 168 restore
+add 170 key:F4; add 172 key:F4; add 174 key:t; add 178 key:t
+add 180 up:w; add 181 down:s; add 183 up:s; add 185 shot:end
+
+status=0
+bash "$checkout/scripts/inside/capture.sh" --game "$game" --size $small --screen $large --out "$out" \
+  --start-after "Start-up took" --quit 187 "${at[@]}" || status=$?
+log="$out/orvo.log"
+
+failed=0
+if [[ $status -ne 0 ]]; then
+  echo "the game ended with status $status"
+  tail -20 "$log"
+  failed=1
+fi
+grep -qF 'Inserted device layer "VK_LAYER_KHRONOS_validation"' "$log" \
+  || { echo "the validation layer was not loaded"; failed=1; }
+messages=$(grep -cE 'Validation (Error|Warning|Performance)|VUID-|SYNC-|UNASSIGNED-' "$log" || true)
+if [[ $messages -ne 0 ]]; then
+  echo "the validation layer reported $messages messages; the first ones:"
+  grep -E 'Validation (Error|Warning|Performance)|VUID-|SYNC-|UNASSIGNED-' "$log" | head -5
+  failed=1
+fi
+# Each part of the session must have reached the game, or the session proves nothing.
+for expected in "Timer stopped at" "Wireframe mode is now ON" "Wireframe mode is now OFF" \
+                "Frustum Culling is now ON" "Frustum Culling is now OFF" "Switching to Debug Camera" \
+                "Switching to Follow Camera" "Game is now PAUSED" "Camera view switched to Third Person" \
+                "Camera view switched to First Person" "Paused application loop."; do
+  grep -qF -- "$expected" "$log" || { echo "the log lacks \"$expected\""; failed=1; }
+done
+[[ $(grep -cF "Paused application loop." "$log") -eq 2 ]] || { echo "the game did not see both minimisations"; failed=1; }
+[[ $failed -eq 0 ]] && echo "session clean: no validation messages, exit status 0"
+exit $failed
