@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,8 +32,13 @@ struct HeightmapFile {
 // Reads a PNG file at 16 bits and one channel; empty when it is missing or cannot be decoded.
 std::optional<HeightmapFile> loadHeightmapFile(const std::filesystem::path& path);
 
+enum class TextureFileProblem { Missing, Undecodable };
+
 // Reads a PNG or JPEG file at 8 bits per channel; `desiredChannels` 0 keeps the file's own count.
-// A missing or undecodable file is fatal.
+std::expected<TextureFile, TextureFileProblem> readTextureFile(const std::filesystem::path& path,
+                                                               int desiredChannels);
+
+// readTextureFile for the files the game cannot run without: a missing or undecodable one is fatal.
 TextureFile loadTextureFile(const std::filesystem::path& path, int desiredChannels);
 
 } // namespace orvo
