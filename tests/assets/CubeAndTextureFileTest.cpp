@@ -113,5 +113,15 @@ TEST_F(TextureFileTest, MissingOrUndecodableFilesAreFatalWithTheirMessages) {
       "Failed to load texture file: .*" + garbage.string());
 }
 
+TEST_F(TextureFileTest, ReadingReportsAMissingOrUndecodableFileWithoutStopping) {
+  EXPECT_EQ(readTextureFile(dir / "missing.png", 4).error(), TextureFileProblem::Missing);
+  const std::filesystem::path truncated = dir / "truncated.png";
+  const uint8_t grey[4 * 4] = {};
+  ASSERT_TRUE(stbi_write_png(truncated.string().c_str(), 4, 4, 1, grey, 4));
+  std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) / 2);
+  for (const int channels : {0, 4})
+    EXPECT_EQ(readTextureFile(truncated, channels).error(), TextureFileProblem::Undecodable) << channels;
+}
+
 } // namespace
 } // namespace orvo
