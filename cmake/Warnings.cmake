@@ -4,6 +4,11 @@ target_compile_options(orvo_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough -Wno-missing-field-initializers
   $<$<BOOL:${ORVO_WERROR}>:-Werror>)
 if(ORVO_SANITIZE)
-  target_compile_options(orvo_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  # Any finding ends the program, so a test that meets one fails.
+  target_compile_options(orvo_warnings INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(orvo_warnings INTERFACE -fsanitize=address,undefined)
+  # Every program gets the sanitizers' run-time defaults.
+  target_sources(orvo_warnings INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/SanitizerOptions.cpp>)
 endif()

@@ -19,8 +19,8 @@ BUILD_DIR=$fuzz_build BUILD_TYPE=RelWithDebInfo \
   CMAKE_ARGS="-DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 -DORVO_FUZZ=ON" \
   bash scripts/build.sh "${readers[@]/#/fuzz_}"
 
-# Larger inputs slow every run more than they add: the mountains' 2 MB mesh and height map stay out.
-max_kilobytes=256
+# Larger inputs slow every run more than they add: only the small models and pictures seed.
+max_kilobytes=64
 
 length_limit() {
   case "$1" in gltf | texture) echo "-max_len=$((max_kilobytes * 1024))" ;; esac
