@@ -117,5 +117,9 @@ wait_until "${quit_at:-$(awk -v l="$last" 'BEGIN { print l + 2 }')}"
 kill -TERM $game 2>/dev/null || true
 status=0
 wait $game || status=$?
+# What the game saved (settings, record, ghost) is kept beside its log.
+for saved in config.ini highscore.txt ghost.txt; do
+  [[ -f "$workdir/$saved" ]] && cp "$workdir/$saved" "$out/"
+done
 echo "game exited with status $status; log in $out/orvo.log"
 exit $status

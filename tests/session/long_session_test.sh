@@ -23,12 +23,13 @@ export VK_LOADER_DEBUG=layer
 # so at 1024 x 576 it sits 112 and 63 pixels further).
 small=800x450
 large=1024x576
-resume=400x156
-fullscreen_small=206x236
-fullscreen_large=318x299
-view_combo=340x272
-third_person=248x312
-first_person=248x343
+resume_small=398x122
+resume_large=510x185
+fullscreen_small=206x201
+fullscreen_large=318x264
+view_combo=340x238
+third_person=248x278
+first_person=248x309
 debug_objects=105x138
 debug_normals=101x158
 debug_uvs=80x178
@@ -59,7 +60,8 @@ done
 add 83 down:Shift_L; add 83.5 down:i; add 85.5 up:i; add 86 up:Shift_L
 add 87 key:F4; add 88 up:w
 # The pause menu: the camera view, twenty switches to full screen and back, the view again. With no
-# window manager on the virtual display the window is resized as one would.
+# window manager on the virtual display the window is resized as one would. A twenty-first switch
+# later leaves full screen on, which the saved config.ini must show.
 add 90 key:Escape; add 92 click:$view_combo; add 93.5 click:$third_person
 for toggle in $(seq 0 19); do
   t=$((95 + 2 * toggle))
@@ -69,11 +71,11 @@ for toggle in $(seq 0 19); do
     add $t click:$fullscreen_large; add $t.5 resize:$small
   fi
 done
-add 135 click:$view_combo; add 136.5 click:$first_person; add 137 shot:menu; add 138 click:$resume
+add 135 click:$view_combo; add 136.5 click:$first_person; add 137 shot:menu; add 138 click:$resume_small
 # Minimised and restored while driving, paused and resumed, and once more.
 add 140 down:w; add 141 key:Up
 add 145 minimize; add 150 restore
-add 152 key:Escape; add 155 click:$resume
+add 152 key:Escape; add 153 click:$fullscreen_small; add 153.5 resize:$large; add 155 click:$resume_large
 add 157 down:a; add 159 up:a; add 160 down:d; add 162 up:d
 add 165 minimize; add 168 restore
 add 170 key:F4; add 172 key:F4; add 174 key:t; add 178 key:t
@@ -106,5 +108,6 @@ for expected in "Timer stopped at" "Wireframe mode is now ON" "Wireframe mode is
   grep -qF -- "$expected" "$log" || { echo "the log lacks \"$expected\""; failed=1; }
 done
 [[ $(grep -cF "Paused application loop." "$log") -eq 2 ]] || { echo "the game did not see both minimisations"; failed=1; }
+grep -qx "fullscreen=1" "$out/config.ini" || { echo "config.ini does not hold full screen after twenty-one switches"; failed=1; }
 [[ $failed -eq 0 ]] && echo "session clean: no validation messages, exit status 0"
 exit $failed
