@@ -26,10 +26,6 @@ std::shared_ptr<rhi::Buffer> createUniformBuffer(const std::shared_ptr<rhi::Devi
       .value();
 }
 
-float aspectOf(VkExtent2D extent) {
-  return static_cast<float>(extent.width) / static_cast<float>(extent.height);
-}
-
 } // namespace
 
 Scene::Scene(std::shared_ptr<rhi::VulkanContext> vulkanContext) : context(std::move(vulkanContext)) {
@@ -97,7 +93,7 @@ void Scene::onUpdate(float deltaSeconds, FrameContext& frame) {
     return;
 
   camera->onUpdate(deltaSeconds);
-  const float aspect = aspectOf(context->getSwapchain().getExtent());
+  const float aspect = context->getSwapchain().getAspectRatio();
   cameraUniform = camera->computeUniform(aspect);
   cameraBuffers.at(frame.frameIndex)->setData(&cameraUniform, sizeof(cameraUniform));
 

@@ -73,7 +73,7 @@ GameLayer::GameLayer()
                                                                 .passTimer = &Application::get()->getPassTimer(),
                                                                 .logger = logger});
 
-  const float aspect = aspectRatio();
+  const float aspect = context->getSwapchain().getAspectRatio();
   auto follow = std::make_unique<FirstPersonCamera>(aspect, objects.car, 45.0f, 0.01f, 2048.0f);
   followCamera = follow.get();
   scene->setCamera(std::move(follow));
@@ -159,11 +159,6 @@ GameLayer::~GameLayer() {
   race.reset();
 }
 
-float GameLayer::aspectRatio() const {
-  const VkExtent2D extent = context->getSwapchain().getExtent();
-  return static_cast<float>(extent.width) / static_cast<float>(extent.height);
-}
-
 void GameLayer::engageAutopilot(bool handOverOnInput) {
   autopilot = std::make_unique<Autopilot>(race->getCar(), level::Circuit::race());
   autopilotHandsOver = handOverOnInput;
@@ -240,7 +235,7 @@ void GameLayer::onUpdate(float deltaSeconds) {
   // The parked follow camera keeps following the car, so switching back finds it in place.
   if (debugCameraActive && parkedFollowCamera) {
     parkedFollowCamera->onUpdate(deltaSeconds);
-    parkedFollowCamera->computeUniform(aspectRatio());
+    parkedFollowCamera->computeUniform(context->getSwapchain().getAspectRatio());
   }
 }
 

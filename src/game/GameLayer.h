@@ -63,7 +63,6 @@ private:
   void toggleCamera();
   void handOverToPlayer();
   void placeGhost();
-  float aspectRatio() const;
 
   std::unique_ptr<RaceTextures> textures;
   RacePipelines pipelines;

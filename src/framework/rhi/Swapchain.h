@@ -22,6 +22,8 @@ public:
 
   VkFormat getFormat() const { return format; }
   VkExtent2D getExtent() const { return extent; }
+  // Width over height of the pictures.
+  float getAspectRatio() const { return static_cast<float>(extent.width) / static_cast<float>(extent.height); }
   uint32_t getImageCount() const { return imageCount; }
   VkSwapchainKHR getHandle() const { return handle; }
   VkImage getImage(uint32_t i) const { return images.at(i); }

@@ -185,8 +185,7 @@ void RaceRenderer::drawLensFlare(FrameContext& frame) {
   rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(),
                                {.imageIndex = frame.imageIndex, .keepPicture = true});
   parts.pipelines.lensFlare->bind(frame, frame.commandBuffer);
-  const VkExtent2D extent = parts.context->getSwapchain().getExtent();
-  const float aspect = static_cast<float>(extent.width) / static_cast<float>(extent.height);
+  const float aspect = parts.context->getSwapchain().getAspectRatio();
   for (const FlarePushConstants& sprite : flareSprites(sunNdc, sunVisibility, aspect)) {
     parts.pipelines.lensFlare->pushConstants(&sprite, frame.commandBuffer, 0);
     vkCmdDraw(commandBuffer, 6, 1, 0, 0);
