@@ -5,10 +5,12 @@
 
 namespace orvo {
 
-// Replaces the file's content as a whole: the text goes to a temporary file in the same folder,
-// which is flushed to the disk and then renamed over the old one, and the folder is flushed after
-// the rename. A crash or a power cut at any moment leaves the old content or the new, never a cut
-// file. Returns false, leaving the old file untouched, when the text cannot be written.
+// Replaces the file's content as a whole: the text goes to a temporary file of this call's own in
+// the same folder (a new name, created exclusively, so two games saving one file at once never
+// share it), which is flushed to the disk and then renamed over the old one, and the folder is
+// flushed after the rename. A crash or a power cut at any moment leaves the old content or the new,
+// never a cut file. Returns false, leaving the old file untouched and no temporary file behind,
+// when the text cannot be written.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view text);
 
 } // namespace orvo

@@ -16,6 +16,13 @@ constexpr int kUnsignedByte = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
 constexpr int kUnsignedShort = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
 constexpr int kUnsignedInt = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
 
+// The loader's text ends in a line break; a log line does not.
+std::string trimmedLoaderText(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back();
+  return text;
+}
+
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& problem) {
   throw std::runtime_error(fmt::format("{}: {}", path.string(), problem));
 }
@@ -209,14 +216,16 @@ GltfMeshData loadGltfMesh(const std::filesystem::path& path, std::string_view lo
   if (!warning.empty()) {
     spdlog::warn(fmt::runtime(logTag), warning);
   }
+  // A file that cannot be read ends the game: the reason goes with the exception, to be reported once.
+  if (!loaded) {
+    throw std::runtime_error(fmt::format("Failed to load glTF: {}{}{}", path.string(), error.empty() ? "" : ": ",
+                                         trimmedLoaderText(error)));
+  }
   if (!error.empty()) {
     spdlog::error(fmt::runtime(logTag), error);
   }
-  if (!loaded) {
-    throw std::runtime_error("Failed to load glTF: " + path.string());
-  }
   if (model.meshes.empty()) {
-    throw std::runtime_error("No mesh in glTF file");
+    throw std::runtime_error(fmt::format("No mesh in glTF file {}", path.string()));
   }
   GltfMeshData out;
   for (const tinygltf::Mesh& mesh : model.meshes) {

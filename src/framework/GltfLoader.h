@@ -24,9 +24,9 @@ struct GltfMeshData {
 // Reads a binary glTF file: every primitive of every mesh merged into one vertex and index list
 // (node transforms ignored). The loader's warnings and errors are logged with `logTag` (a format
 // such as "[Car] {}"). Every accessor is checked (type, component type, count, stride, range) and
-// strided data is honoured; 8-, 16- and 32-bit indices are accepted. Malformed files raise
-// std::runtime_error (std::out_of_range for a missing POSITION or NORMAL) naming the file and the
-// problem.
+// strided data is honoured; 8-, 16- and 32-bit indices are accepted. Missing and malformed files
+// raise std::runtime_error (std::out_of_range for a missing POSITION or NORMAL) naming the file and
+// the problem.
 GltfMeshData loadGltfMesh(const std::filesystem::path& path, std::string_view logTag);
 
 } // namespace orvo

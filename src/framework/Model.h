@@ -10,8 +10,9 @@
 
 namespace orvo {
 
-// A mesh read from a binary glTF file together with its base-colour texture. The twelve model
-// classes of the race (Models.h) differ only in their file, names and log texts.
+// A mesh read from a binary glTF file together with its base-colour texture (one white pixel when
+// the file has none). The twelve model classes of the race (Models.h) differ only in their file,
+// names and log texts.
 class Model : public Geometry {
 public:
   struct Description {

@@ -1,13 +1,14 @@
 #include "VideoSettings.h"
 
 #include "AtomicFile.h"
+#include "SaveFile.h"
 
 #include <spdlog/spdlog.h>
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace orvo {
@@ -39,11 +40,18 @@ void readSize(const std::filesystem::path& path, const std::string& key, const s
 } // namespace
 
 void VideoSettings::load(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  if (!file) {
+  const auto text = readSaveFile(path);
+  if (!text) {
+    spdlog::warn("{} cannot be read ({}): using the default settings and leaving the file as it is", path.string(),
+                 text.error());
+    fileLeftAlone = true;
+    return;
+  }
+  if (!*text) {
     save(path);
     return;
   }
+  std::istringstream file(**text);
   std::string line;
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r')
@@ -65,6 +73,8 @@ void VideoSettings::load(const std::filesystem::path& path) {
 }
 
 void VideoSettings::save(const std::filesystem::path& path) const {
+  if (fileLeftAlone)
+    return;
   writeFileAtomically(path, "width=" + std::to_string(width) + "\nheight=" + std::to_string(height) +
                                 "\nfullscreen=" + (fullscreen ? "1" : "0") + "\n");
 }

@@ -10,10 +10,14 @@ struct VideoSettings {
   int32_t width = 1920;
   int32_t height = 1080;
   bool fullscreen = false;
+  // The file is there but could not be read: it may hold settings this run does not know, so it
+  // is left as it is for the rest of the run (the record's copies carry this along).
+  bool fileLeftAlone = false;
 
   // Reads the file over the current values; writes the current values when the file is missing.
+  // A file that cannot be read is reported with a warning and left alone: the current values stay.
   void load(const std::filesystem::path& path);
-  // Writes the three lines; a file that cannot be written is left as it was.
+  // Writes the three lines; a file that cannot be written, or is left alone, stays as it was.
   void save(const std::filesystem::path& path) const;
 };
 

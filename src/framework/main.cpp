@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "DeviceExtensions.h"
+#include "FatalExit.h"
 #include "VideoSettings.h"
 #include "game/GameLayer.h"
 #include "game/LaunchOptions.h"
@@ -26,6 +27,37 @@ int finishBenchmark(orvo::BenchmarkLayer& benchmark, const orvo::LaunchOptions& 
   return report.succeeded() ? 0 : 1;
 }
 
+// The race from start-up to shut-down; returns the exit status.
+int runGame(const orvo::LaunchOptions& options) {
+  orvo::VideoSettings settings;
+  settings.load("config.ini");
+
+  orvo::ApplicationSpec spec;
+  spec.width = options.width.value_or(static_cast<uint32_t>(settings.width));
+  spec.height = options.height.value_or(static_cast<uint32_t>(settings.height));
+  spec.title = "ORVO Framework : Example";
+  spec.video = settings;
+  // A size asked for on the command line is a window of that size.
+  if (options.width)
+    spec.video.fullscreen = false;
+  spec.configureExtensions = orvo::requestDeviceExtensions;
+
+  auto application = std::make_unique<orvo::Application>(spec);
+  application->setScene(std::make_unique<orvo::Scene>(application->getContext()));
+  auto& game = application->pushLayer<orvo::GameLayer>();
+  orvo::BenchmarkLayer* benchmark = nullptr;
+  if (options.mode == orvo::LaunchMode::Demo)
+    game.engageAutopilot(true);
+  if (options.mode == orvo::LaunchMode::Benchmark) {
+    benchmark = &application->pushLayer<orvo::BenchmarkLayer>();
+    benchmark->start(game, options.laps);
+  }
+  application->run();
+  const int status = benchmark != nullptr ? finishBenchmark(*benchmark, options) : 0;
+  application.reset();
+  return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -41,32 +73,9 @@ int main(int argc, char** argv) {
     fmt::print("{}", orvo::launchUsage());
     return 0;
   }
-
-  orvo::VideoSettings settings;
-  settings.load("config.ini");
-
-  orvo::ApplicationSpec spec;
-  spec.width = options->width.value_or(static_cast<uint32_t>(settings.width));
-  spec.height = options->height.value_or(static_cast<uint32_t>(settings.height));
-  spec.title = "ORVO Framework : Example";
-  spec.video = settings;
-  // A size asked for on the command line is a window of that size.
-  if (options->width)
-    spec.video.fullscreen = false;
-  spec.configureExtensions = orvo::requestDeviceExtensions;
-
-  auto application = std::make_unique<orvo::Application>(spec);
-  application->setScene(std::make_unique<orvo::Scene>(application->getContext()));
-  auto& game = application->pushLayer<orvo::GameLayer>();
-  orvo::BenchmarkLayer* benchmark = nullptr;
-  if (options->mode == orvo::LaunchMode::Demo)
-    game.engageAutopilot(true);
-  if (options->mode == orvo::LaunchMode::Benchmark) {
-    benchmark = &application->pushLayer<orvo::BenchmarkLayer>();
-    benchmark->start(game, options->laps);
-  }
-  application->run();
-  const int status = benchmark != nullptr ? finishBenchmark(*benchmark, *options) : 0;
-  application.reset();
-  return status;
+  // Before anything is read or written: started from the wrong folder, the game would otherwise
+  // leave a config.ini there and stop at the first file it cannot find.
+  if (!orvo::findAssetsFolder())
+    return 1;
+  return orvo::runToExit([&] { return runGame(*options); });
 }

@@ -231,8 +231,11 @@ void CarObject::onUpdate(float deltaSeconds, FrameContext& /*frame*/) {
   // Renormalised so thousands of small turns cannot let the rotation drift off unit length.
   rotation = glm::normalize(turn * rotation);
 
-  for (WheelObject* wheel : wheels)
+  const float slide = WheelObject::slideOf(speedKmh, brake, steering);
+  for (WheelObject* wheel : wheels) {
     wheel->updatePose(travel, position, rotation, steerDegrees);
+    wheel->scrub(slide, dt);
+  }
   steeringWheel->updatePose(position, rotation, steering);
   cockpit->updatePose(position, rotation);
 }

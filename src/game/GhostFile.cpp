@@ -2,12 +2,12 @@
 
 #include "LapTimer.h"
 #include "framework/AtomicFile.h"
+#include "framework/SaveFile.h"
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace orvo {
@@ -90,12 +90,12 @@ std::expected<LapTrace, std::string> parseGhostFile(const std::string& text) {
 }
 
 std::expected<LapTrace, std::string> readGhostFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    return std::unexpected("it cannot be opened");
-  std::ostringstream text;
-  text << file.rdbuf();
-  return parseGhostFile(text.str());
+  const auto text = readSaveFile(path);
+  if (!text)
+    return std::unexpected(fmt::format("it cannot be read ({})", text.error()));
+  if (!*text)
+    return std::unexpected("it is missing");
+  return parseGhostFile(**text);
 }
 
 bool writeGhostFile(const std::filesystem::path& path, const LapTrace& trace) {

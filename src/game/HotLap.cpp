@@ -2,6 +2,7 @@
 
 #include "GhostFile.h"
 #include "LevelData.h"
+#include "framework/SaveFile.h"
 
 #include <fmt/format.h>
 
@@ -30,9 +31,16 @@ HotLap::HotLap(const level::Circuit& track, LapTimer& lapTimer, std::shared_ptr<
       sectors(track.length()) {}
 
 void HotLap::loadGhost() {
-  if (!std::filesystem::exists(ghostPath))
+  const auto text = readSaveFile(ghostPath);
+  if (!text) {
+    ghostFileLeftAlone = true;
+    logger->warn("The ghost in {} cannot be read ({}): laps of this run are not written over it.", ghostPath.string(),
+                 text.error());
     return;
-  auto trace = readGhostFile(ghostPath);
+  }
+  if (!*text)
+    return;
+  auto trace = parseGhostFile(**text);
   if (!trace) {
     logger->warn("Ignoring the ghost in {}: {}.", ghostPath.string(), trace.error());
     return;
@@ -95,7 +103,10 @@ void HotLap::finishLap(const CarPose& car) {
     sector.fromLastLap = true;
 
   const bool newRecord = laps.getBestLapTime() < knownBest && laps.getBestLapTime() == lapTime;
-  if (newRecord && !writeGhostFile(ghostPath, trace))
+  // A ghost belongs to the record on disk: while that cannot be read, this lap may be slower than
+  // it, and its trace must not replace the record's.
+  const bool writable = !ghostFileLeftAlone && !laps.isRecordFileLeftAlone();
+  if (newRecord && writable && !writeGhostFile(ghostPath, trace))
     logger->warn("The ghost of the record lap could not be written to {}", ghostPath.string());
   if (!reference || lapTime < reference->lapTime)
     setReference(std::move(trace));
@@ -115,7 +126,8 @@ void HotLap::forgetRecord() {
   reference.reset();
   knownBest = LapTimer::kNoRecord;
   // Like the record: anything but the file being absent already is an error worth stopping for.
-  std::filesystem::remove(ghostPath);
+  if (!ghostFileLeftAlone)
+    std::filesystem::remove(ghostPath);
 }
 
 void HotLap::followTrackLimits(bool onTrack, float deltaSeconds) {

@@ -49,11 +49,13 @@ public:
          std::filesystem::path ghostFile);
 
   // The trace of the record lap, if its file is there and sound; otherwise none, with a warning.
+  // A file that is there but cannot be read is left alone for the rest of the run.
   void loadGhost();
   void update(bool onTrack, const CarPose& car, float deltaSeconds);
   // The car is back on the grid and the lap waits for the line.
   void carReset(const CarPose& car);
-  // The record is gone, so is its ghost: the file is deleted and no lap is the reference.
+  // The record is gone, so is its ghost: the file is deleted (unless it is left alone) and no lap
+  // is the reference.
   void forgetRecord();
 
   const LapTrace* getReference() const { return reference ? &*reference : nullptr; }
@@ -82,6 +84,7 @@ private:
   LapTimer& laps;
   std::shared_ptr<spdlog::logger> logger;
   std::filesystem::path ghostPath;
+  bool ghostFileLeftAlone = false;
   // Where the timing line is along the circuit, for distances into a lap that is not traced.
   float lineDistance = 0.0f;
 

@@ -1,9 +1,9 @@
 #include "LapTimer.h"
 
 #include "framework/AtomicFile.h"
+#include "framework/SaveFile.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -90,16 +90,24 @@ void LapTimer::resetLap() {
 void LapTimer::resetBestLap() {
   bestLapTime = kNoRecord;
   // Throws on any failure other than the file being absent already.
-  std::filesystem::remove(highscorePath);
+  if (!recordFileLeftAlone)
+    std::filesystem::remove(highscorePath);
   if (onRecordReset)
     onRecordReset();
 }
 
 void LapTimer::loadHighscore() {
-  // Throws when existence cannot be determined; absence is the normal first run.
-  if (!std::filesystem::exists(highscorePath))
+  const auto text = readSaveFile(highscorePath);
+  if (!text) {
+    recordFileLeftAlone = true;
+    logger->warn("The record in {} cannot be read ({}): records of this run are not written over it.",
+                 highscorePath.string(), text.error());
     return;
-  std::ifstream file(highscorePath);
+  }
+  // Absence is the normal first run.
+  if (!*text)
+    return;
+  std::istringstream file(**text);
   float value = 0.0f;
   file >> value;
   if (!file) {
@@ -118,7 +126,7 @@ void LapTimer::loadHighscore() {
 }
 
 void LapTimer::saveHighscore() {
-  if (bestLapTime >= kNoRecord)
+  if (bestLapTime >= kNoRecord || recordFileLeftAlone)
     return;
   // The default float stream output: six significant digits, fixed or exponent, no newline.
   std::ostringstream text;

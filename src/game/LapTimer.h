@@ -44,9 +44,13 @@ public:
   // Laps driven by the autopilot are timed but never become the record.
   void keepRecords(bool keep) { recordsKept = keep; }
 
+  // A missing file means no record. A file that is there but cannot be read is reported and left
+  // alone for the rest of the run: records set meanwhile are shown, never written over it.
   void loadHighscore();
   // Writes the best lap, if there is one; the old file is replaced whole or not at all.
   void saveHighscore();
+  // Whether the record file could not be read and so is never written or deleted in this run.
+  bool isRecordFileLeftAlone() const { return recordFileLeftAlone; }
 
   bool isLapTimerRunning() const { return lapTimerRunning; }
   float getLapTime() const { return lapTime; }
@@ -87,6 +91,7 @@ private:
   int linePasses = 0;
   int completedLaps = 0;
   bool recordsKept = true;
+  bool recordFileLeftAlone = false;
   std::function<void()> onRecordReset;
 };
 

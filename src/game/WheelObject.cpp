@@ -36,6 +36,15 @@ void WheelObject::resetPose() {
   position = glm::vec3(0.0f);
   rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   spinAngle = 0.0f;
+  specularStrength = kFreshShine;
+}
+
+float WheelObject::slideOf(float speedKmh, float brake, float steering) {
+  return std::clamp(speedKmh / kFullSlideKmh, 0.0f, 1.0f) * std::min(brake + std::abs(steering), 1.0f);
+}
+
+void WheelObject::scrub(float slide, float deltaSeconds) {
+  setSpecularStrength(specularStrength - kShineLostPerSlideSecond * slide * deltaSeconds);
 }
 
 void WheelObject::setSpecularStrength(float strength) {

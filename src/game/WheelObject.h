@@ -26,6 +26,11 @@ public:
   static constexpr const char* kName = "Tire";
   // Full lock of a steerable wheel.
   static constexpr float kMaxSteerDegrees = 15.0f;
+  // The third material factor of a fresh tyre, and what a second of full slide takes from it.
+  static constexpr float kFreshShine = 0.3f;
+  static constexpr float kShineLostPerSlideSecond = 0.03f;
+  // From this speed on, full brake or full lock is a full slide.
+  static constexpr float kFullSlideKmh = 100.0f;
 
   // Only the front wheels steer; hub is the mount point in the car's model space.
   WheelObject(const GameObjectCreateInfo& info, bool isFront, const glm::vec3& hub);
@@ -34,8 +39,15 @@ public:
   // a steerable wheel about its hub.
   void updatePose(float travel, const glm::vec3& carPosition, const glm::quat& carRotation, float steerDegrees);
 
-  // Back on the grid: unrolled, unrotated, at the origin.
+  // Back on the grid: unrolled, unrotated, at the origin, and with a fresh tyre's shine.
   void resetPose();
+
+  // The tyre shines while fresh and goes matte as it slides: braking or steering at speed scrubs
+  // it. `slide` runs from 0 (rolling straight, or standing) to 1 (full brake or lock at 100 km/h
+  // or more); a second of full slide takes kShineLostPerSlideSecond of the shine, down to none.
+  void scrub(float slide, float deltaSeconds);
+  // How hard a car at `speedKmh` with these pedal and steering values makes its tyres slide.
+  static float slideOf(float speedKmh, float brake, float steering);
 
   bool isSteerable() const { return steerable; }
   float getAngularSpeed() const { return angularSpeed; }
@@ -62,7 +74,7 @@ private:
   glm::vec3 carPosition{0.0f};
   glm::quat carRotation{1.0f, 0.0f, 0.0f, 0.0f};
   float steerAngle = 0.0f;
-  float specularStrength = 0.3f;
+  float specularStrength = kFreshShine;
 };
 
 } // namespace orvo

@@ -281,13 +281,23 @@ TEST_F(GltfLoaderTest, MissingAttributeAndUnreadableFilesRaiseTheirErrors) {
   const std::filesystem::path truncated = dir / "truncated.glb";
   std::ofstream(truncated, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  try {
-    loadGltfMesh(truncated, "[Truncated] {}");
-    ADD_FAILURE() << "no exception";
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()), "Failed to load glTF: " + truncated.string());
+  // A file cut short, or none at all: the exception carries the file and the loader's reason, and
+  // nothing is logged before it (the game reports it once, where it stops).
+  const std::pair<std::filesystem::path, std::string_view> unreadable[] = {{truncated, "truncated"},
+                                                                           {dir / "absent.glb", "absent.glb"}};
+  for (const auto& [file, reason] : unreadable) {
+    log.str("");
+    try {
+      loadGltfMesh(file, "[Unreadable] {}");
+      ADD_FAILURE() << "no exception for " << file;
+    } catch (const std::runtime_error& error) {
+      const std::string what = error.what();
+      EXPECT_TRUE(what.starts_with("Failed to load glTF: " + file.string() + ": ")) << what;
+      EXPECT_GT(what.size(), ("Failed to load glTF: " + file.string() + ": ").size()) << "no reason given";
+      EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+    EXPECT_EQ(log.str().find("[Unreadable] "), std::string::npos) << log.str();
   }
-  EXPECT_NE(log.str().find("[Truncated] "), std::string::npos) << log.str();
 
   GlbFixture empty;
   const std::vector<float> padding{0.0f};
@@ -300,7 +310,7 @@ TEST_F(GltfLoaderTest, MissingAttributeAndUnreadableFilesRaiseTheirErrors) {
         try {
           loadGltfMesh(dir / "empty.glb", "[Test] {}");
         } catch (const std::runtime_error& error) {
-          EXPECT_STREQ(error.what(), "No mesh in glTF file") << log.str();
+          EXPECT_EQ(error.what(), "No mesh in glTF file " + (dir / "empty.glb").string()) << log.str();
           throw;
         }
       },
@@ -357,15 +367,20 @@ TEST_F(GltfLoaderTest, ModelClassesReadTheFilesTheManifestNamesForThem) {
               std::string::npos)
         << log.str();
   }
-  // Without a base-colour texture there is neither a texture nor its log line.
+  // Without a base-colour texture the model is drawn plain white: one white pixel under its own
+  // texture name, so the texture store and the objects find it as any other.
   GlbFixture plain;
   addMesh(plain, 3, 0.0f);
   plain.write(dir / assetPath("Cockpit"));
   log.str("");
   const Cockpit cockpit;
-  EXPECT_EQ(cockpit.getTextureWidth(), 0);
-  EXPECT_TRUE(cockpit.getTextureName().empty());
+  EXPECT_EQ(cockpit.getTextureWidth(), 1);
+  EXPECT_EQ(cockpit.getTextureHeight(), 1);
+  EXPECT_EQ(cockpit.getTextureChannels(), 4);
+  EXPECT_EQ(cockpit.getTexturePixels(), (std::vector<uint8_t>{255, 255, 255, 255}));
+  EXPECT_FALSE(cockpit.getTextureName().empty());
   EXPECT_EQ(log.str().find("Loaded texture"), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find("no base-colour texture: drawn plain white"), std::string::npos) << log.str();
   std::filesystem::current_path(previous);
 }
 

@@ -530,5 +530,50 @@ TEST_F(CarTest, SetPositionMovesTheWheelsAndResetKeepsTheDriveState) {
   EXPECT_EQ(car->getSteering(), 1.0f);
 }
 
+TEST_F(CarTest, TyresLoseTheirShineWhileSlidingAndARestoresIt) {
+  struct Case {
+    const char* what;
+    float speedKmh;
+    Sint16 stick;  // the left stick's x: steering
+    bool brake;
+    float shineAfterASecond;
+  };
+  constexpr float fresh = WheelObject::kFreshShine;
+  constexpr float loss = WheelObject::kShineLostPerSlideSecond;
+  const Case cases[] = {
+      {"rolling straight", 120.0f, 0, false, fresh},
+      {"full lock at a standstill", 0.0f, -32767, false, fresh},
+      {"full lock at speed", 120.0f, -32767, false, fresh - loss},
+      {"half lock at half the full-slide speed", 50.0f, 16384, false, fresh - loss * 0.25f},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    car->resetToSpawn();
+    send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, test.stick));
+    for (int i = 0; i < 100; ++i) {
+      setRearWheelSpeed(wheelSpeedFor(test.speedKmh));
+      step(0.01f);
+    }
+    for (const WheelObject* wheel : car->getWheels())
+      EXPECT_NEAR(wheel->getSpecularStrength(), test.shineAfterASecond, 1e-3f);
+  }
+
+  // Braking hard for long wears the shine off entirely, never below nothing; the car pushes what
+  // the tyres have, and a reset gives back fresh ones.
+  send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, 0));
+  send(keyEvent(SDL_SCANCODE_S, true));
+  for (int i = 0; i < 300; ++i) {
+    setRearWheelSpeed(wheelSpeedFor(150.0f));
+    step(0.05f);
+  }
+  for (const WheelObject* wheel : car->getWheels()) {
+    EXPECT_EQ(wheel->getSpecularStrength(), 0.0f);
+    EXPECT_EQ(wheel->look().material.z, 0.0f);
+  }
+  car->resetToSpawn();
+  for (const WheelObject* wheel : car->getWheels())
+    EXPECT_EQ(wheel->look().material.z, fresh);
+}
+
 } // namespace
 } // namespace orvo

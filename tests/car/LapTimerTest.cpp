@@ -6,6 +6,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace orvo {
@@ -420,14 +423,22 @@ TEST_F(LapTimerTest, UnwritableFileKeepsTheRecordInMemoryQuietly) {
 
 TEST_F(LapTimerTest, FailedSaveLeavesTheOldRecordFileWhole) {
   writeFile(highscore, "90");
-  // A folder where the temporary file would go makes the write fail before the rename.
-  fs::create_directory(folder / "highscore.txt.tmp");
   timer->toggleTimer();
   timer->update(true, false, kHeadingMinusZ, 50.0f);
   takeLog();
-  timer->toggleTimer();
-  EXPECT_EQ(readFile(highscore), "90");
-  EXPECT_EQ(takeLog(), (Lines{"info|Timer stopped at 50.00s", "info|New all-time record!"}));
+  // A disk that takes no more than a byte per file makes the write fail before the rename; the
+  // limit belongs to the process, so the save runs in a child of this one.
+  EXPECT_EXIT(
+      {
+        const rlimit limit{1, 1};
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        timer->toggleTimer();
+        const bool kept = readFile(highscore) == "90" &&
+                          takeLog() == Lines{"info|Timer stopped at 50.00s", "info|New all-time record!"};
+        std::_Exit(kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LapTimerTest, BestLapResetDeletesTheFileForGood) {

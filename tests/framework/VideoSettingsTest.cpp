@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace orvo {
@@ -89,7 +90,8 @@ TEST_F(VideoSettingsFile, SaveWritesExactlyThreeLinesAndRoundTrips) {
   EXPECT_EQ(loaded.width, 2560);
   EXPECT_EQ(loaded.height, 1440);
   EXPECT_TRUE(loaded.fullscreen);
-  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+  // Nothing but the file itself is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(VideoSettingsFile, UnwritableFolderLeavesNothingBehind) {

@@ -7,6 +7,7 @@
 #include "game/GameLogger.h"
 #include "game/GhostFile.h"
 
+#include "AssetLinks.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -259,7 +260,55 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
   EXPECT_EQ(renderer.getDepthImage().getExtent().width, 320u);
   EXPECT_EQ(renderer.getDepthImage().getExtent().height, 200u);
   EXPECT_EQ(renderer.getTotalCount(), 275.0f);
-  EXPECT_LT(renderer.getRenderedCount(), renderer.getTotalCount()) << "the free camera's view culls with the grid's";
+  // While the free camera looks round, culling keeps following the car's camera: the objects drawn
+  // are those in its view, which is not the free camera's (else the check could not tell them apart).
+  const auto drawnBy = [&](ICamera& camera) {
+    const Frustum frustum = camera.frustumPlanes();
+    float drawn = 0.0f;
+    for (const auto& object : application->getScene()->getObjects())
+      drawn += !object->isCullable() || object->isInFrustum(frustum) ? 1.0f : 0.0f;
+    return drawn;
+  };
+  const float byFollowCamera = drawnBy(*game->getFollowCamera());
+  const float byFreeCamera = drawnBy(*application->getScene()->getCamera());
+  ASSERT_NE(byFollowCamera, byFreeCamera) << "the two cameras see the same objects";
+  EXPECT_EQ(renderer.getRenderedCount(), byFollowCamera) << "culled with the free camera's view, not the car's";
+}
+
+// The game started with a height map that does not decode: everything but the mountains.
+class NoHeightMapOnLavapipe : public RaceOnLavapipe {
+protected:
+  void SetUp() override {
+    const std::filesystem::path built = std::filesystem::canonical("assets");
+    std::filesystem::remove("assets");
+    test::linkAssetFiles(built, "assets");
+    std::filesystem::remove("assets/textures/heightmap.png");
+    std::ofstream("assets/textures/heightmap.png") << "no picture at all";
+    RaceOnLavapipe::SetUp();
+  }
+};
+
+TEST_F(NoHeightMapOnLavapipe, TheRaceIsDrawnWithoutMountainsAndSurvivesTheWireFrameSwitch) {
+  probe->atFrame = [&](int frame) {
+    if (frame == 3 || frame == 5)
+      game->onEvent(key(SDL_SCANCODE_F3));
+  };
+  probe->grabFrame = 8;
+  probe->lastFrame = 9;
+  application->run();
+  const Picture& picture = probe->result();
+  picture.keep("no-height-map");
+
+  EXPECT_EQ(game->getPipelines().terrain, nullptr) << "mountains without a height map";
+  EXPECT_NE(log.str().find("Wireframe mode is now ON\n"), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find("Wireframe mode is now OFF\n"), std::string::npos) << log.str();
+  // Where the mountains stood, the sky shows; the track and the car are drawn as ever.
+  const glm::vec3 sky = picture.mean(0.02f, 0.02f, 0.2f, 0.12f);
+  const glm::vec3 asphalt = picture.mean(0.46f, 0.53f, 0.54f, 0.55f);
+  const glm::vec3 nose = picture.mean(0.17f, 0.92f, 0.21f, 0.98f);
+  EXPECT_TRUE(blueish(sky)) << sky.r << " " << sky.g << " " << sky.b;
+  EXPECT_TRUE(grey(asphalt, 40.0f, 170.0f)) << asphalt.r << " " << asphalt.g << " " << asphalt.b;
+  EXPECT_GT(nose.r, 1.6f * nose.g) << "the car's red: " << nose.r << " " << nose.g << " " << nose.b;
 }
 
 TEST_F(RaceOnLavapipe, TheCarCastsItsShadowOnTheTrack) {

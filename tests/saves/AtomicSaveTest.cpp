@@ -2,18 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/AtomicFile.h"
+
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -100,19 +106,38 @@ private:
   int output = -1;
 };
 
+const std::string kFiles[] = {"config.ini", "highscore.txt"};
+
+// What the game's writers put in each file for an even and an odd generation.
+struct Generations {
+  Generations() {
+    TemporaryFolder even("orvo-saves-even");
+    TemporaryFolder odd("orvo-saves-odd");
+    writeSaveGeneration(even.path, 0);
+    writeSaveGeneration(odd.path, 1);
+    for (int f = 0; f < 2; ++f) {
+      content[f][0] = readFile(even.path / kFiles[f]);
+      content[f][1] = readFile(odd.path / kFiles[f]);
+    }
+  }
+  bool whole(int file, const std::string& text) const { return text == content[file][0] || text == content[file][1]; }
+  std::string content[2][2];
+};
+
+std::vector<std::string> folderListing(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::ranges::sort(names);
+  return names;
+}
+
 TEST(AtomicSaves, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFilesWhole) {
-  // What the game's writers put in the files for each generation.
-  TemporaryFolder even("orvo-saves-even");
-  TemporaryFolder odd("orvo-saves-odd");
-  writeSaveGeneration(even.path, 0);
-  writeSaveGeneration(odd.path, 1);
-  const std::string files[] = {"config.ini", "highscore.txt"};
-  std::string expected[2][2];
+  const Generations generations;
+  const auto& expected = generations.content;
   for (int f = 0; f < 2; ++f) {
-    expected[f][0] = readFile(even.path / files[f]);
-    expected[f][1] = readFile(odd.path / files[f]);
-    ASSERT_NE(expected[f][0], expected[f][1]) << files[f];
-    ASSERT_NE(expected[f][0].size(), expected[f][1].size()) << files[f];
+    ASSERT_NE(expected[f][0], expected[f][1]) << kFiles[f];
+    ASSERT_NE(expected[f][0].size(), expected[f][1].size()) << kFiles[f];
   }
 
   TemporaryFolder folder("orvo-saves-killed");
@@ -129,18 +154,90 @@ TEST(AtomicSaves, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFilesWhole) {
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     ASSERT_TRUE(writer.kill()) << "the save writer ended by itself (kill " << kill << ")";
     for (int f = 0; f < 2; ++f) {
-      const std::string content = readFile(folder.path / files[f]);
+      const std::string content = readFile(folder.path / kFiles[f]);
       const bool whole = content == expected[f][0] || content == expected[f][1];
-      ASSERT_TRUE(whole) << files[f] << " after kill " << kill << " holds \"" << content << "\"";
+      ASSERT_TRUE(whole) << kFiles[f] << " after kill " << kill << " holds \"" << content << "\"";
       ++seen[f][content == expected[f][1] ? 1 : 0];
     }
   }
   // Both generations must have been on disk at a kill, or the writer was never rewriting anything.
   for (int f = 0; f < 2; ++f) {
-    EXPECT_GT(seen[f][0], 0) << files[f];
-    EXPECT_GT(seen[f][1], 0) << files[f];
-    std::printf("%s after %d kills: even generation %d times, odd %d times\n", files[f].c_str(), kKills, seen[f][0],
+    EXPECT_GT(seen[f][0], 0) << kFiles[f];
+    EXPECT_GT(seen[f][1], 0) << kFiles[f];
+    std::printf("%s after %d kills: even generation %d times, odd %d times\n", kFiles[f].c_str(), kKills, seen[f][0],
                 seen[f][1]);
+  }
+}
+
+TEST(AtomicSaves, TwoGamesSavingInOneFolderNeverPutAHalfWrittenFileInPlace) {
+  const Generations generations;
+  TemporaryFolder folder("orvo-saves-two-games");
+  writeSaveGeneration(folder.path, 0);
+  WriterProcess first(folder.path, 0);
+  WriterProcess second(folder.path, 1);
+  ASSERT_TRUE(first.waitUntilReady());
+  ASSERT_TRUE(second.waitUntilReady());
+  // Read while both rewrite the two files as fast as they can.
+  for (int look = 0; look < 3000; ++look) {
+    for (int f = 0; f < 2; ++f) {
+      const std::string content = readFile(folder.path / kFiles[f]);
+      ASSERT_TRUE(generations.whole(f, content)) << kFiles[f] << " at look " << look << " holds \"" << content << "\"";
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  EXPECT_TRUE(first.kill());
+  EXPECT_TRUE(second.kill());
+}
+
+// The ways a save can fail, each leaving the old file as it was and no temporary file behind.
+TEST(AtomicSaves, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+  struct Case {
+    const char* what;
+    // Prepares the folder and returns the path to save to.
+    std::function<std::filesystem::path(const std::filesystem::path&)> prepare;
+    // Limits the writing process: the save runs in a child process when set.
+    rlim_t largestFile = RLIM_INFINITY;
+  };
+  const Case cases[] = {
+      {"the name is a folder's",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::create_directory(folder / "config.ini");
+         std::ofstream(folder / "config.ini" / "inside") << "kept";
+         return folder / "config.ini";
+       }},
+      {"the folder is missing", [](const std::filesystem::path& folder) { return folder / "gone" / "config.ini"; }},
+      {"the disk takes no more than a few bytes",
+       [](const std::filesystem::path& folder) {
+         std::ofstream(folder / "config.ini") << "old";
+         return folder / "config.ini";
+       },
+       4},
+  };
+  const std::string text(4096, 'x');
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    TemporaryFolder folder("orvo-saves-failing");
+    const std::filesystem::path target = test.prepare(folder.path);
+    const std::vector<std::string> before = folderListing(folder.path);
+    const std::string old = readFile(target);
+    if (test.largestFile == RLIM_INFINITY) {
+      EXPECT_FALSE(writeFileAtomically(target, text));
+    } else {
+      // The limit belongs to the process: a child of this one takes it, and says what the save said.
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const rlimit limit{test.largestFile, test.largestFile};
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(writeFileAtomically(target, text) ? 1 : 0);
+      }
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not fail";
+    }
+    EXPECT_EQ(folderListing(folder.path), before);
+    EXPECT_EQ(readFile(target), old);
   }
 }
 

@@ -85,7 +85,11 @@ Device::~Device() {
     vkDestroyDevice(handle, nullptr);
 }
 
-void Device::waitIdle() const { vk::Device(handle).waitIdle(); }
+void Device::waitIdle() const {
+  // Called by destructors, so it must not throw: a lost device has nothing left to wait for, and
+  // the error that lost it has been reported where it happened.
+  vkDeviceWaitIdle(handle);
+}
 
 void Device::setDebugName(VkObjectType type, uint64_t object, std::string_view objectName) const {
   if (!debugNames)

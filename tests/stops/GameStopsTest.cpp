@@ -1,0 +1,153 @@
+// The real game started in a scratch folder with one asset broken at a time: it must stop with
+// status 1 and one critical line naming what failed, never abort, and leave the saves as they were.
+#include "AssetLinks.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace orvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readWhole(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Every file in the folder (not below assets) with its content.
+std::map<std::string, std::string> savesIn(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename() != "assets")
+      files[entry.path().filename().string()] = readWhole(entry.path());
+  return files;
+}
+
+// Replaces the link with a file of its own holding `text`.
+void replaceAsset(const fs::path& folder, const std::string& asset, const std::string& text) {
+  const fs::path path = folder / "assets" / asset;
+  fs::remove(path);
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Run {
+  int status = -1;
+  bool exited = false;
+  std::string output;
+};
+
+// The game in `folder` with its standard output and errors caught in one file beside it.
+Run runGame(const fs::path& folder) {
+  const fs::path outputFile = folder.parent_path() / (folder.filename().string() + ".out");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  const std::string program = ORVO_GAME;
+  char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t process = 0;
+  const int spawned = posix_spawn(&process, program.c_str(), &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  Run run;
+  if (spawned != 0) {
+    run.output = fmt::format("the game could not be started: {}", std::strerror(spawned));
+    return run;
+  }
+  int status = 0;
+  ::waitpid(process, &status, 0);
+  run.exited = WIFEXITED(status);
+  run.status = run.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  run.output = readWhole(outputFile);
+  return run;
+}
+
+TEST(GameStops, ABrokenOrMissingAssetEndsTheGameWithOneMessageAndStatusOne) {
+  struct Case {
+    const char* what;
+    // Breaks the scratch folder's assets.
+    std::function<void(const fs::path& folder)> breakAssets;
+    // What the one critical line must say, in pieces (file names are coloured apart in some).
+    std::vector<std::string> message;
+  };
+  const fs::path scratch =
+      fs::temp_directory_path() / fmt::format("orvo-game-stops-{}", ::getpid());
+  const Case cases[] = {
+      {"a model cut to 3,000 bytes",
+       [](const fs::path& folder) {
+         const std::string model = "models/chassis_without_cockpit.glb";
+         replaceAsset(folder, model, readWhole(fs::path(ORVO_BUILT_ASSETS) / model).substr(0, 3000));
+       },
+       {"Failed to load glTF: assets/models/chassis_without_cockpit.glb"}},
+      {"a model missing", [](const fs::path& folder) { fs::remove(folder / "assets/models/track_lite.glb"); },
+       {"Failed to load glTF: assets/models/track_lite.glb"}},
+      {"a texture replaced by junk",
+       [](const fs::path& folder) { replaceAsset(folder, "textures/sun_glow.png", "no picture at all"); },
+       {"Failed to load texture file", "sun_glow.png"}},
+      {"a shader with a line of junk",
+       [](const fs::path& folder) {
+         const std::string shader = "shaders/phong.frag.glsl";
+         std::string text = readWhole(fs::path(ORVO_BUILT_ASSETS) / shader);
+         text.insert(text.find('\n') + 1, "this is no shader;\n");
+         replaceAsset(folder, shader, text);
+       },
+       {"Failed to compile shader", "phong.frag.glsl"}},
+      {"no assets folder", [](const fs::path& folder) { fs::remove_all(folder / "assets"); },
+       {fmt::format("There is no assets folder in {}", (scratch / "no assets folder").string())}},
+  };
+
+  fs::remove_all(scratch);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const fs::path folder = scratch / test.what;
+    fs::create_directories(folder);
+    test::linkAssetFiles(ORVO_BUILT_ASSETS, folder / "assets");
+    test.breakAssets(folder);
+    // The saves of an earlier run, which the game must leave as they are.
+    std::ofstream(folder / "config.ini") << "width=320\nheight=180\nfullscreen=0\n";
+    std::ofstream(folder / "highscore.txt") << "95.5";
+    std::ofstream(folder / "ghost.txt") << "orvo-ghost 1\n";
+    const auto saves = savesIn(folder);
+
+    const Run run = runGame(folder);
+    EXPECT_TRUE(run.exited) << "ended by signal " << run.status << "\n" << run.output;
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << run.output;
+    // The way out is checked by the validation layer the suite runs the game under.
+    EXPECT_EQ(run.output.find("VUID-"), std::string::npos) << run.output;
+
+    std::istringstream lines(run.output);
+    std::vector<std::string> critical;
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("critical]") != std::string::npos)
+        critical.push_back(line);
+    ASSERT_EQ(critical.size(), 1u) << run.output;
+    for (const std::string& piece : test.message)
+      EXPECT_NE(critical[0].find(piece), std::string::npos) << "\"" << piece << "\" missing in " << critical[0];
+
+    EXPECT_EQ(savesIn(folder), saves) << "a save was changed, or a file left behind";
+  }
+  fs::remove_all(scratch);
+}
+
+} // namespace
+} // namespace orvo
