@@ -5,8 +5,10 @@ target_compile_options(orvo_warnings INTERFACE
   $<$<BOOL:${ORVO_WERROR}>:-Werror>)
 if(ORVO_SANITIZE)
   # Any finding ends the program, so a test that meets one fails.
+  # Light optimisation and line tables only: instrumented code then builds in far less time, and
+  # a report still names file and line.
   target_compile_options(orvo_warnings INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1)
   target_link_options(orvo_warnings INTERFACE -fsanitize=address,undefined)
   # Every program gets the sanitizers' run-time defaults.
   target_sources(orvo_warnings INTERFACE

@@ -16,7 +16,8 @@ PACKAGE_LIST="$SCRIPTS_DIR/packages.txt"
 
 packages() { grep -v '^\s*#' "$PACKAGE_LIST" | grep -v '^\s*$'; }
 
-CCACHE_DIR_HOST="$ROOT_CACHE/ccache"
+# ORVO_CCACHE_DIR names another compiler cache (an empty one, say, to time a build from nothing).
+CCACHE_DIR_HOST=${ORVO_CCACHE_DIR:-$ROOT_CACHE/ccache}
 
 root_needed() {
   [[ "${ORVO_NATIVE:-0}" == 1 ]] && return 1
@@ -106,6 +107,7 @@ root_bind() {
 _root_run() {
   local root=$1 dir=$2; shift 2
   root_rights
+  mkdir -p "$CCACHE_DIR_HOST"
   ROOT_BINDS=${ROOT_BINDS:-} unshare -m --propagation private -- \
     /bin/bash -s -- "$root" "$dir" "$CHECKOUT" "$CCACHE_DIR_HOST" "$@" <<'INNER'
 set -e

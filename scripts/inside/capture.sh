@@ -26,7 +26,7 @@ done
 screen=${screen:-$size}
 [[ "$screen" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "capture: --screen takes WxH (pixels)" >&2; exit 2; }
 for action in "${actions[@]}"; do
-  [[ "$action" =~ ^[0-9.]+:((shot|key|down|up):[A-Za-z0-9_+.-]+|(click|move|resize):[0-9]+x[0-9]+|minimize|restore)$ ]] \
+  [[ "$action" =~ ^[0-9.]+:((shot|key|down|up):[A-Za-z0-9_+.-]+|(click|move|resize):[0-9]+x[0-9]+|minimize|restore|until:.+|saved:[A-Za-z0-9_.-]+:.+)$ ]] \
     || { echo "capture: bad action '$action'" >&2; exit 2; }
 done
 
@@ -89,6 +89,26 @@ wait_until() {
   t=$(awk -v s="$start" -v at="$1" -v now="$(date +%s.%N)" 'BEGIN { d = s + at - now; print (d > 0 ? d : 0) }')
   sleep "$t"
 }
+# A wait for the game that ends late moves the clock on by as much: the actions after it keep their
+# spacing from the moment the game got there, however slowly it runs.
+resume_clock_at() {
+  start=$(awk -v s="$start" -v at="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.3f", (now - at > s ? now - at : s) }')
+}
+# Waits until the command after WHAT succeeds; a game that never gets there fails the capture.
+wait_limit=120
+wait_for_game() {
+  local what=$1; shift
+  local waited=0
+  until "$@"; do
+    kill -0 $game 2>/dev/null || { echo "capture: the game ended while waiting for $what; log in $out/orvo.log" >&2; exit 1; }
+    ((waited++ < wait_limit * 5)) || { echo "capture: waited $wait_limit s for $what; log in $out/orvo.log" >&2; exit 1; }
+    sleep 0.2
+  done
+}
+# What the game logged since the last action before this wait was sent.
+logged_since_action() { awk -v from="$action_mark" -v text="$1" 'NR > from && index($0, text) { found = 1; exit } END { exit !found }' "$out/orvo.log"; }
+saved_line() { grep -qxF -- "$2" "$workdir/$1" 2>/dev/null; }
+action_mark=0
 last=0
 while IFS= read -r action; do
   [[ -z "$action" ]] && continue
@@ -96,6 +116,17 @@ while IFS= read -r action; do
   wait_until "$at"
   last=$at
   kill -0 $game 2>/dev/null || { echo "capture: the game ended early; log in $out/orvo.log" >&2; exit 1; }
+  case "$verb" in
+    until)
+      wait_for_game "the game to log '$arg'" logged_since_action "$arg"
+      resume_clock_at "$at"
+      continue ;;
+    saved)
+      wait_for_game "the game to save '${arg#*:}' in ${arg%%:*}" saved_line "${arg%%:*}" "${arg#*:}"
+      resume_clock_at "$at"
+      continue ;;
+  esac
+  action_mark=$(wc -l <"$out/orvo.log")
   case "$verb" in
     shot) scrot -o "$out/$arg.png" && echo "saved $out/$arg.png" ;;
     key) xdotool key --window "$window" "$arg" ;;
@@ -111,7 +142,7 @@ while IFS= read -r action; do
       xdotool windowmap "$window"
       xdotool windowfocus "$window" 2>/dev/null || true ;;
   esac
-done < <(printf '%s\n' "${actions[@]}" | sort -t: -k1,1 -g)
+done < <(printf '%s\n' "${actions[@]}" | sort -s -t: -k1,1 -g)
 
 wait_until "${quit_at:-$(awk -v l="$last" 'BEGIN { print l + 2 }')}"
 kill -TERM $game 2>/dev/null || true

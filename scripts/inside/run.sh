@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/build.sh
+# The game and what it needs (its assets), not the tests.
+bash scripts/build.sh orvo
 cd "${BUILD_DIR:-build}"
 if [[ -n "${DISPLAY:-}" ]]; then
   exec ./orvo "$@"

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-# CI holds the code to the warnings it shows: any warning fails its build.
-if [[ "${CI:-}" == true ]]; then
-  export CMAKE_ARGS="${CMAKE_ARGS:-} -DORVO_WERROR=ON"
-fi
-bash scripts/build.sh
-(cd "${BUILD_DIR:-build}" && ctest --output-on-failure --timeout 900 -j2 "$@")
+run_suite() { (cd "$1" && shift && ctest --output-on-failure --timeout 900 -j2 "$@"); }
 
-# CI runs the suite once more built with AddressSanitizer and UndefinedBehaviorSanitizer. The
-# warnings were judged above: instrumented code makes the compiler warn falsely (maybe-uninitialized,
-# array-bounds inside the standard library), so this build does not make them errors.
-# The settings go to the build alone: the tests see the caller's environment.
-if [[ "${CI:-}" == true ]]; then
-  BUILD_DIR=build-asan CMAKE_ARGS="-DORVO_SANITIZE=ON" bash scripts/build.sh
-  (cd build-asan && ctest --output-on-failure --timeout 900 -j2 "$@")
+if [[ "${CI:-}" != true ]]; then
+  bash scripts/build.sh
+  run_suite "${BUILD_DIR:-build}" "$@"
+  exit 0
 fi
+
+# CI builds in folders of its own, so a developer's build folder is never configured afresh for
+# CI's options. It holds the code to the warnings it shows: any warning fails its build.
+BUILD_DIR=build-ci CMAKE_ARGS="${CMAKE_ARGS:-} -DORVO_WERROR=ON" bash scripts/build.sh
+run_suite build-ci "$@"
+
+# Then the suite once more built with AddressSanitizer and UndefinedBehaviorSanitizer, without the
+# benchmarks: they time the plain build's code, and one lap of the whole game takes minutes under
+# the sanitizers. The warnings were judged above: instrumented code makes the compiler warn falsely
+# (maybe-uninitialized, array-bounds inside the standard library), so this build does not make them
+# errors. The settings go to the build alone: the tests see the caller's environment.
+BUILD_DIR=build-ci-asan CMAKE_ARGS="-DORVO_SANITIZE=ON -DORVO_BUILD_BENCHMARKS=OFF" bash scripts/build.sh
+run_suite build-ci-asan "$@"

@@ -2,6 +2,8 @@
 #include "framework/Geometry.h"
 #include "framework/TextureFile.h"
 
+#include "ScratchPath.h"
+
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -68,7 +70,7 @@ TEST(GeometryBufferSizes, VerticesThenIndicesInOneStagingBuffer) {
 class TextureFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / "orvo_texture_file_test";
+    dir = test::scratchPath("orvo-texture-file-");
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }

@@ -1,4 +1,5 @@
 #include "GlbFixture.h"
+#include "ScratchPath.h"
 
 #include "framework/AssetManifest.h"
 #include "framework/GltfLoader.h"
@@ -75,8 +76,7 @@ void addMesh(GlbFixture& glb, size_t n, float x0, bool texcoords = true) {
 class GltfLoaderTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("orvo_gltf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = test::scratchPath("orvo-gltf-");
     std::filesystem::create_directories(dir);
     previousLogger = spdlog::default_logger();
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);

@@ -1,10 +1,10 @@
 #include "game/Autopilot.h"
 #include "HeadlessRace.h"
+#include "ScratchPath.h"
 
 #include "game/Circuit.h"
 #include "game/LevelData.h"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,9 +56,7 @@ struct TwoLaps {
 // events, the layer's step, then the car's update.
 TwoLaps driveTwoLaps(CapturedLog& log, CornerCut cut = {}) {
   // One record file per test, so that tests running side by side leave each other alone.
-  const auto record =
-      std::filesystem::temp_directory_path() /
-      fmt::format("orvo-{}-highscore.txt", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const auto record = test::scratchPath("orvo-autopilot-") += "-highscore.txt";
   std::filesystem::remove(record);
   HeadlessRace race(log.getLogger(), record);
   Autopilot pilot(race.getCar(), level::Circuit::race(), cut);

@@ -1,10 +1,10 @@
 #include "HeadlessRace.h"
+#include "ScratchPath.h"
 
 #include "framework/rhi/FrameContext.h"
 #include "game/BodyTags.h"
 #include "game/LevelData.h"
 
-#include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
@@ -78,8 +78,7 @@ protected:
   }
 
   const std::filesystem::path record =
-      std::filesystem::temp_directory_path() /
-      fmt::format("orvo-{}-highscore.txt", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      test::scratchPath("orvo-contacts-") += "-highscore.txt";
   CapturedLog log;
   HeadlessRace race;
 };

@@ -7,9 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <spdlog/sinks/null_sink.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 namespace orvo {
 namespace {
@@ -23,7 +25,9 @@ constexpr double kRacingKmh = 100.0;
 // the car lapping at racing speed. Only the step is timed; the car's own update and the driver are
 // not part of it.
 void raceStep(benchmark::State& state) {
-  const auto record = std::filesystem::temp_directory_path() / "orvo-race-step-benchmark-highscore.txt";
+  // Of this process alone: the benchmark may run beside the tests or another build's benchmark.
+  const auto record = std::filesystem::temp_directory_path() /
+                      ("orvo-race-step-benchmark-" + std::to_string(::getpid()) + "-highscore.txt");
   std::filesystem::remove(record);
   HeadlessRace race(std::make_shared<spdlog::logger>("bench", std::make_shared<spdlog::sinks::null_sink_st>()), record);
   Autopilot pilot(race.getCar(), level::Circuit::race());

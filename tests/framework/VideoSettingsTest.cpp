@@ -1,5 +1,7 @@
 #include "framework/VideoSettings.h"
 
+#include "ScratchPath.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,9 +15,7 @@ namespace {
 class VideoSettingsFile : public ::testing::Test {
 protected:
   void SetUp() override {
-    directory = std::filesystem::temp_directory_path() /
-                ("orvo-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    directory = test::scratchPath("orvo-config-");
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
     path = directory / "config.ini";

@@ -38,47 +38,59 @@ clear_of_windows=400x225
 at=()
 add() { at+=(--at "$1:$2"); }
 
-# Driving through the gears, steering, the lap clock, braking and the reset to the grid.
+# Each step that the game reports (a log line, the saved config.ini) is waited for before the next
+# one goes out, and the clock of the steps after it starts from there: a slow build (the sanitizers)
+# draws fewer frames a second but meets every step in the same state. Above all a click must have
+# landed before the window is resized under it.
+# Driving through the gears, steering, the lap clock, braking and the reset to the grid. Whether the
+# clock runs when T is pressed depends on whether the car has crossed the line yet: either report does.
 add 0.5 key:Up; add 1 down:w; add 6 key:Up
 add 10 down:a; add 12 up:a; add 14 down:d; add 16 up:d
-add 18 key:t; add 20 key:Up; add 24 key:t; add 26 key:Down
-add 28 up:w; add 28.5 down:s; add 31 up:s; add 32 key:r; add 33 down:w
+add 18 key:t; add 18.5 until:Timer; add 20 key:Up
+add 24 key:t; add 24.5 until:Timer; add 26 key:Down
+add 28 up:w; add 28.5 down:s; add 31 up:s; add 32 key:r; add 32.5 "until:Manual Reset Requested"; add 33 down:w
 add 34 shot:driving
 # Wire-frame mountains, culling and the overlay, each on and off.
-add 36 key:F3; add 38 shot:wireframe; add 40 key:F3
-add 42 key:F8; add 46 key:F8
+add 36 key:F3; add 36.5 "until:Wireframe mode is now ON"; add 38 shot:wireframe
+add 40 key:F3; add 40.5 "until:Wireframe mode is now OFF"
+add 42 key:F8; add 42.5 "until:Frustum Culling is now ON"; add 46 key:F8; add 46.5 "until:Frustum Culling is now OFF"
 add 48 key:h; add 51 key:h
 # The debug renderer in each mode, then off again with the pointer away from its window.
 add 53 key:x; add 55 click:$debug_normals; add 58 click:$debug_uvs; add 60 shot:debug-uvs
 add 61 click:$debug_objects; add 62 move:$clear_of_windows; add 64 key:x
 # The free debug camera with every one of its keys, then back to the follow camera.
-add 66 key:F4
+add 66 key:F4; add 66.5 "until:Switching to Debug Camera"
 t=67
 for key in i j l k u o space Control_L; do
   add $t down:$key; add $((t + 1)).5 up:$key; t=$((t + 2))
 done
 add 83 down:Shift_L; add 83.5 down:i; add 85.5 up:i; add 86 up:Shift_L
-add 87 key:F4; add 88 up:w
+add 87 key:F4; add 87.5 "until:Switching to Follow Camera"; add 88 up:w
 # The pause menu: the camera view, twenty switches to full screen and back, the view again. With no
-# window manager on the virtual display the window is resized as one would. A twenty-first switch
-# later leaves full screen on, which the saved config.ini must show.
-add 90 key:Escape; add 92 click:$view_combo; add 93.5 click:$third_person
+# window manager on the virtual display the window is resized as one would, once the game has
+# saved the switch. A twenty-first switch later leaves full screen on, which config.ini must show.
+add 90 key:Escape; add 90.5 "until:Game is now PAUSED"
+add 92 click:$view_combo; add 93.5 click:$third_person; add 94 "until:Camera view switched to Third Person"
 for toggle in $(seq 0 19); do
   t=$((95 + 2 * toggle))
   if ((toggle % 2 == 0)); then
-    add $t click:$fullscreen_small; add $t.5 resize:$large
+    add $t click:$fullscreen_small; add $t.2 saved:config.ini:fullscreen=1; add $t.5 resize:$large
   else
-    add $t click:$fullscreen_large; add $t.5 resize:$small
+    add $t click:$fullscreen_large; add $t.2 saved:config.ini:fullscreen=0; add $t.5 resize:$small
   fi
 done
-add 135 click:$view_combo; add 136.5 click:$first_person; add 137 shot:menu; add 138 click:$resume_small
+add 135 click:$view_combo; add 136.5 click:$first_person; add 137 "until:Camera view switched to First Person"
+add 137.5 shot:menu; add 138 click:$resume_small; add 138.5 "until:Game is now UNPAUSED"
 # Minimised and restored while driving, paused and resumed, and once more.
 add 140 down:w; add 141 key:Up
-add 145 minimize; add 150 restore
-add 152 key:Escape; add 153 click:$fullscreen_small; add 153.5 resize:$large; add 155 click:$resume_large
+add 145 minimize; add 145.5 "until:Paused application loop."; add 150 restore
+add 152 key:Escape; add 152.5 "until:Game is now PAUSED"
+add 153 click:$fullscreen_small; add 153.2 saved:config.ini:fullscreen=1; add 153.5 resize:$large
+add 155 click:$resume_large; add 155.5 "until:Game is now UNPAUSED"
 add 157 down:a; add 159 up:a; add 160 down:d; add 162 up:d
-add 165 minimize; add 168 restore
-add 170 key:F4; add 172 key:F4; add 174 key:t; add 178 key:t
+add 165 minimize; add 165.5 "until:Paused application loop."; add 168 restore
+add 170 key:F4; add 170.5 "until:Switching to Debug Camera"; add 172 key:F4; add 172.5 "until:Switching to Follow Camera"
+add 174 key:t; add 174.5 until:Timer; add 178 key:t; add 178.5 until:Timer
 add 180 up:w; add 181 down:s; add 183 up:s; add 185 shot:end
 
 status=0

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <gtest/gtest.h>
+#include "ScratchPath.h"
 
 #include <filesystem>
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace orvo::test {
 
-// A fresh folder in the system's temporary folder, named after the running test, that is the
+// A fresh folder in the system's temporary folder, of the running test alone, that is the
 // working folder while the object lives: the files the game writes (record, settings) land there,
 // and it sees the built assets through a link (or a copy of their textures that a test may edit).
 class ScratchFolder {
@@ -16,8 +16,7 @@ public:
   enum class Assets { Linked, TexturesCopied };
 
   ScratchFolder(std::string_view prefix, Assets assets) : home(std::filesystem::current_path()) {
-    folder = std::filesystem::temp_directory_path() /
-             (std::string(prefix) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = scratchPath(prefix);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     if (assets == Assets::Linked) {

@@ -4,6 +4,8 @@
 #include "game/LevelData.h"
 #include "game/Race.h"
 
+#include "ScratchPath.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +33,7 @@ protected:
             meshes, RacePipelines{})),
         race(objects,
              {collisionMesh(*meshes.track), collisionMesh(*meshes.terrain), collisionMesh(*meshes.barrier)},
-             gameLogger(), std::filesystem::temp_directory_path() / "orvo-race-level-highscore.txt") {}
+             gameLogger(), test::scratchPath("orvo-race-level-") += "-highscore.txt") {}
 
   static inline RaceMeshes meshes;
   std::vector<std::unique_ptr<GameObject>> owned;

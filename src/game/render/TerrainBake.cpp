@@ -5,10 +5,35 @@
 #include "RaceObject.h"
 #include "RacePipelines.h"
 #include "framework/ShadowCascades.h"
+#include "framework/rhi/Buffer.h"
 #include "framework/rhi/FatalError.h"
 #include "framework/rhi/PipelineBuilder.h"
 
+#include <algorithm>
+
 namespace orvo {
+
+namespace {
+
+// The CPU driver tessellates each draw's patches into one output buffer that it grows patch by
+// patch. The bake splits every patch finest, so one draw of the whole grid grows that buffer to
+// hundreds of megabytes; under AddressSanitizer, whose allocator moves a block on every growth,
+// that alone took over a minute where the plain build takes a second. A few patches a draw keep
+// every buffer small, and the depth written is the same in any order.
+constexpr uint32_t kBakePatchesPerDraw = 16;
+
+void recordGridInSmallDraws(VkCommandBuffer commandBuffer, const Geometry& grid) {
+  const VkBuffer vertexBuffer = grid.getVertexBuffer()->getHandle();
+  const VkDeviceSize offset = 0;
+  vkCmdBindVertexBuffers(commandBuffer, 0, 1, &vertexBuffer, &offset);
+  vkCmdBindIndexBuffer(commandBuffer, grid.getIndexBuffer()->getHandle(), 0, VK_INDEX_TYPE_UINT32);
+  const auto indexCount = static_cast<uint32_t>(grid.getIndices().size());
+  const uint32_t perDraw = kBakePatchesPerDraw * grid.getPatchControlPoints();
+  for (uint32_t first = 0; first < indexCount; first += perDraw)
+    vkCmdDrawIndexed(commandBuffer, std::min(perDraw, indexCount - first), 1, first, 0, 0);
+}
+
+} // namespace
 
 glm::mat4 terrainBakeMatrix() {
   return wholeWorldShadowMatrix(glm::normalize(kSunDirection));
@@ -64,7 +89,7 @@ std::shared_ptr<rhi::Image> bakeTerrainShadow(rhi::VulkanContext& context, const
     firstFrame.commandBuffer = cmd;
     pipeline->bind(firstFrame, cmd);
     pipeline->pushConstants(&block, cmd, 0);
-    inputs.grid->recordDraw(firstFrame);
+    recordGridInSmallDraws(commandBuffer, *inputs.grid);
     vkCmdEndRendering(commandBuffer);
     rhi::recordBarrier(commandBuffer,
                        rhi::imageBarrier(image->getHandle(), depth, kDepthWrittenState, kDepthShaderReadState));
