@@ -10,10 +10,12 @@ struct VideoSettings {
   int32_t width = 1920;
   int32_t height = 1080;
   bool fullscreen = false;
+  // The sound's master volume, 0 to 100.
+  int32_t volume = 80;
 
   // Reads the file over the current values; writes the current values when the file is missing.
   void load(const std::filesystem::path& path);
-  // Writes the three lines; a file that cannot be written is left as it was.
+  // Writes every setting, one a line; a file that cannot be written is left as it was.
   void save(const std::filesystem::path& path) const;
 };
 
