@@ -12,7 +12,7 @@ namespace orvo {
 class TyreSlip {
 public:
   // Sideways and driven acceleration (m/s^2) the tyres hold before they slide or spin.
-  static constexpr float kSideGrip = 14.0f;
+  static constexpr float kSideGrip = 20.0f;
   static constexpr float kDriveGrip = 12.0f;
 
   // axis: the car's axis in the world (pointing to its rear); speed in metres per second. Returns
