@@ -28,7 +28,7 @@ TEST(TyreSlip, SideAndDrivenAccelerationAgainstTheGrip) {
       {"turning hard at speed", 30.0f, 30.0f, 0.8f, 30.0f * 0.8f / TyreSlip::kSideGrip},
       {"turning either way", 30.0f, 30.0f, -0.8f, 30.0f * 0.8f / TyreSlip::kSideGrip},
       {"pulling away hard", 1.0f, 0.3f, 0.0f, 0.7f / kDt / TyreSlip::kDriveGrip},
-      {"braking is not wheel spin", 20.0f, 20.2f, 0.0f, -0.2f / kDt / TyreSlip::kDriveGrip},
+      {"braking is not wheel spin", 20.0f, 20.2f, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     TyreSlip slip;
