@@ -130,12 +130,16 @@ void drawSpectrogram(const std::vector<float>& samples, const std::vector<RevMar
     for (int y = 0; y < kHeight; ++y) {
       const double frequency = kTopFrequency * (kHeight - 1 - y) / kHeight;
       const double magnitude = columns[x][static_cast<size_t>(frequency / binHz)];
-      // 70 dB of range below the loudest bin.
-      put(x, y, heat(1.0 + 20.0 * std::log10(magnitude / loudest + 1e-12) / 70.0));
+      // 60 dB of range below the loudest bin; faint lines every 250 Hz.
+      const double rowAbove = frequency + kTopFrequency / kHeight;
+      const bool gridLine = static_cast<int>(frequency / 250.0) != static_cast<int>(rowAbove / 250.0);
+      put(x, y,
+          gridLine && x % 4 == 0 ? std::array<uint8_t, 3>{90, 90, 90}
+                                 : heat(1.0 + 20.0 * std::log10(magnitude / loudest + 1e-12) / 60.0));
     }
   }
   // The firing frequency the logged engine speed gives, and its second harmonic, dotted in cyan.
-  for (int x = 0; x < kWidth; x += 2) {
+  for (int x = 0; x < kWidth; x += 4) {
     const double sample = static_cast<double>(usable * static_cast<size_t>(x) / kWidth + kSpectrumWindow / 2);
     const double rpm = revsAt(marks, sample);
     if (rpm <= 0.0)
@@ -143,8 +147,9 @@ void drawSpectrogram(const std::vector<float>& samples, const std::vector<RevMar
     for (const double harmonic : {1.0, 2.0}) {
       const double frequency = harmonic * EngineVoice::firingFrequency(static_cast<float>(rpm));
       const int y = kHeight - 1 - static_cast<int>(frequency / kTopFrequency * kHeight);
-      put(x, y, {0, 255, 255});
-      put(x, y + 1, {0, 255, 255});
+      for (int dx = 0; dx < 2; ++dx)
+        for (int dy = -1; dy < 1; ++dy)
+          put(x + dx, y + dy, {0, 255, 255});
     }
   }
   stbi_write_png(out.c_str(), kWidth, kHeight, 3, pixels.data(), kWidth * 3);
