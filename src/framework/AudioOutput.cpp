@@ -1,5 +1,7 @@
 #include "AudioOutput.h"
 
+#include <SDL3/SDL_init.h>
+
 #include <fmt/format.h>
 
 namespace orvo {
@@ -19,7 +21,10 @@ std::expected<std::unique_ptr<AudioOutput>, std::string> AudioOutput::open(int s
 }
 
 AudioOutput::~AudioOutput() {
-  SDL_DestroyAudioStream(stream);
+  // Shutting SDL's audio down destroys every stream still open, and the window shuts SDL down
+  // before the layers that own the sound are released: the stream may be gone already.
+  if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+    SDL_DestroyAudioStream(stream);
 }
 
 size_t AudioOutput::queuedSamples() const {
