@@ -1,8 +1,9 @@
 // Draws the spectrogram of a lap's sound, as the game wrote it through SDL's disk audio driver (raw
-// mono 32-bit float samples), with the engine's firing frequency from the benchmark's frame log
-// drawn over it, and says how closely the sound's pitch followed the engine speed.
+// 32-bit float frames at the synthesiser's rate; SDL opens playback devices with two channels at
+// least, so two unless told otherwise), with the engine's firing frequency from the benchmark's
+// frame log drawn over it, and says how closely the sound's pitch followed the engine speed.
 //
-//   orvo_spectrogram SOUND.raw FRAMES.csv OUT.png
+//   orvo_spectrogram SOUND.raw FRAMES.csv OUT.png [CHANNELS]
 #include "SoundAnalysis.h"
 #include "game/Engine.h"
 #include "game/sound/Dsp.h"
@@ -15,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -41,13 +43,18 @@ struct RevMark {
   double rpm;
 };
 
-std::optional<std::vector<float>> readSound(const std::string& path) {
+// The first channel of the interleaved frames.
+std::optional<std::vector<float>> readSound(const std::string& path, size_t channels) {
   std::ifstream file(path, std::ios::binary);
   if (!file)
     return std::nullopt;
   std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::copy_n(bytes.data(), samples.size() * sizeof(float), reinterpret_cast<char*>(samples.data()));
+  std::vector<float> interleaved(bytes.size() / sizeof(float));
+  std::copy_n(bytes.data(), interleaved.size() * sizeof(float), reinterpret_cast<char*>(interleaved.data()));
+  std::vector<float> samples;
+  samples.reserve(interleaved.size() / channels);
+  for (size_t i = 0; i + channels <= interleaved.size(); i += channels)
+    samples.push_back(interleaved[i]);
   return samples;
 }
 
@@ -183,11 +190,12 @@ void comparePitch(const std::vector<float>& samples, const std::vector<RevMark>&
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    fmt::print(stderr, "usage: orvo_spectrogram SOUND.raw FRAMES.csv OUT.png\n");
+  const int channels = argc == 5 ? std::atoi(argv[4]) : 2;
+  if ((argc != 4 && argc != 5) || channels < 1) {
+    fmt::print(stderr, "usage: orvo_spectrogram SOUND.raw FRAMES.csv OUT.png [CHANNELS]\n");
     return 2;
   }
-  const auto recorded = readSound(argv[1]);
+  const auto recorded = readSound(argv[1], static_cast<size_t>(channels));
   if (!recorded) {
     fmt::print(stderr, "orvo_spectrogram: cannot read {}\n", argv[1]);
     return 1;
