@@ -13,8 +13,17 @@ namespace {
 // harmonics come up and it turns hard.
 constexpr std::array<float, 10> kSoftHarmonics{1.0f, 0.45f, 0.22f, 0.12f, 0.06f, 0.03f, 0.015f, 0.008f, 0.004f, 0.002f};
 constexpr std::array<float, 10> kHardHarmonics{1.0f, 0.75f, 0.6f, 0.45f, 0.34f, 0.25f, 0.18f, 0.12f, 0.08f, 0.05f};
-// Fixed phase offsets keep the harmonics from lining up into a buzz.
+// Fixed phase offsets (in turns) keep the harmonics from lining up into a buzz.
 constexpr std::array<float, 10> kHarmonicOffsets{0.0f, 0.31f, 0.77f, 0.12f, 0.58f, 0.93f, 0.44f, 0.69f, 0.05f, 0.36f};
+
+std::array<float, 10> offsetTable(float (*wave)(float)) {
+  std::array<float, 10> table{};
+  for (size_t k = 0; k < table.size(); ++k)
+    table[k] = wave(dsp::kTwoPi * kHarmonicOffsets[k]);
+  return table;
+}
+const std::array<float, 10> kOffsetSin = offsetTable([](float a) { return std::sin(a); });
+const std::array<float, 10> kOffsetCos = offsetTable([](float a) { return std::cos(a); });
 // Harmonics fade out between these frequencies, so none folds back below the sample rate's half.
 constexpr float kBandTop = 9000.0f;
 constexpr float kBandFade = 6000.0f;
@@ -37,6 +46,14 @@ float bandGain(float frequency) {
 float decay(float seconds) {
   return std::exp(-1.0f / (seconds * dsp::kSampleRate));
 }
+
+const float kShiftRecovery = decay(kShiftRecoverySeconds);
+const float kDeath = decay(kDeathSeconds);
+const float kDeathFade = decay(kDeathSeconds * 0.6f);
+const float kPopFade = decay(0.005f);
+const float kBangFade = decay(0.12f);
+const float kThumpFade = decay(0.25f);
+const float kRepair = dsp::onePoleCoefficient(kRepairSeconds);
 
 } // namespace
 
@@ -71,10 +88,10 @@ void EngineVoice::startCycle() {
 float EngineVoice::next(float rpm, float throttle) {
   float sample = blowUp();
   if (failed) {
-    dyingRpm *= decay(kDeathSeconds);
-    life *= decay(kDeathSeconds * 0.6f);
+    dyingRpm *= kDeath;
+    life *= kDeathFade;
   } else {
-    life += (1.0f - life) * dsp::onePoleCoefficient(kRepairSeconds);
+    life += (1.0f - life) * kRepair;
   }
   if (life > 1e-5f)
     sample += life * running(failed ? dyingRpm : rpm, failed ? 0.0f : throttle);
@@ -87,7 +104,7 @@ float EngineVoice::running(float rpm, float throttle) {
   const float cut = limiterCut.next(onLimiter && limiterPhase.next(kLimiterRate) < kLimiterCutShare ? 1.0f : 0.0f);
   const float loadNow = load.next(throttle) * (1.0f - cut);
 
-  shiftDip *= decay(kShiftRecoverySeconds);
+  shiftDip *= kShiftRecovery;
   const float shift = shiftGain.next(1.0f - kShiftDepth * shiftDip);
 
   const float frequency = EngineVoice::firingFrequency(speed) * (1.0f - kLimiterPitchDip * cut) * cycleDetune;
@@ -98,17 +115,29 @@ float EngineVoice::running(float rpm, float throttle) {
   }
   const float phase = static_cast<float>(cyclePhase);
 
+  // Harmonic k's angle grows by the fundamental's in turn (angle addition), and its fixed offset is
+  // added the same way: two sines and cosines a sample instead of one per harmonic.
+  const float angle = dsp::kTwoPi * phase;
+  const float stepSin = std::sin(angle);
+  const float stepCos = std::cos(angle);
+  float harmonicSin = stepSin;
+  float harmonicCos = stepCos;
   float tone = 0.0f;
   float weight = 0.0f;
-  for (int k = 0; k < kHarmonics; ++k) {
-    const float level = std::lerp(kSoftHarmonics[k], kHardHarmonics[k], loadNow) * bandGain(frequency * (k + 1));
-    tone += level * std::sin(dsp::kTwoPi * ((k + 1) * phase + kHarmonicOffsets[k]));
+  for (size_t k = 0; k < kHarmonics; ++k) {
+    const float level =
+        std::lerp(kSoftHarmonics[k], kHardHarmonics[k], loadNow) * bandGain(frequency * static_cast<float>(k + 1));
+    tone += level * (harmonicSin * kOffsetCos[k] + harmonicCos * kOffsetSin[k]);
     weight += level;
+    const float nextSin = harmonicSin * stepCos + harmonicCos * stepSin;
+    harmonicCos = harmonicCos * stepCos - harmonicSin * stepSin;
+    harmonicSin = nextSin;
   }
   tone /= std::max(weight, 1.0f) * 0.5f;
 
   // Exhaust noise in bursts, one per firing.
-  const float pulse = std::pow(0.5f + 0.5f * std::cos(dsp::kTwoPi * phase), 3.0f);
+  const float swell = 0.5f + 0.5f * stepCos;
+  const float pulse = swell * swell * swell;
   const float exhaustCutoff = 600.0f + 1800.0f * loadNow;
   const float rush = exhaustFilter[1].next(exhaustFilter[0].next(noise.next(), exhaustCutoff), exhaustCutoff);
   const float exhaust = rush * pulse * (1.5f + 2.0f * loadNow);
@@ -118,7 +147,7 @@ float EngineVoice::running(float rpm, float throttle) {
       std::clamp(1.0f - loadNow / 0.15f, 0.0f, 1.0f) * std::clamp((speed - 3500.0f) / 2000.0f, 0.0f, 1.0f);
   if (noise.unit() < overrun * 7.0f * (speed / Engine::kLimiterRpm) / dsp::kSampleRate)
     crackleTarget = 0.5f + 0.5f * noise.unit();
-  crackleTarget *= decay(0.005f);
+  crackleTarget *= kPopFade;
   const float pops = crackleFilter.next(noise.next(), 3000.0f) * crackle.next(crackleTarget) * 2.5f;
 
   const float cycleLevel = std::lerp(cycleLevelFrom, cycleLevelTo, phase);
@@ -135,8 +164,8 @@ float EngineVoice::blowUp() {
   if (bang < 1e-5f && rattleSeconds <= 0.0f)
     return 0.0f;
   float sample = 0.0f;
-  bang *= decay(0.12f);
-  thump *= decay(0.25f);
+  bang *= kBangFade;
+  thump *= kThumpFade;
   sample += 1.2f * bang * bangFilter.next(noise.next(), 1200.0f);
   sample += 0.9f * thump * std::sin(dsp::kTwoPi * thumpPhase.next(50.0f));
   if (rattleSeconds > 0.0f) {

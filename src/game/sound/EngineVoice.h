@@ -3,6 +3,7 @@
 #include "Dsp.h"
 
 #include <array>
+#include <cstddef>
 
 namespace orvo {
 
@@ -23,7 +24,7 @@ public:
   float next(float rpm, float throttle);
 
 private:
-  static constexpr int kHarmonics = 10;
+  static constexpr size_t kHarmonics = 10;
 
   float running(float rpm, float throttle);
   float blowUp();
@@ -47,7 +48,6 @@ private:
   float cycleLevelFrom = 1.0f;
   float cycleLevelTo = 1.0f;
   float cycleDetune = 1.0f;
-  std::array<float, kHarmonics> harmonicPhases{};
   std::array<dsp::LowPass, 2> exhaustFilter;
   std::array<dsp::LowPass, 2> toneFilter;
   dsp::LowPass crackleFilter;
