@@ -58,9 +58,10 @@ TEST_F(RaceSoundTest, WithoutAPlaybackDeviceTheRaceRunsSilentlyAndSaysSoOnce) {
   }
   sound.toggleMute();
   const std::string text = log.text();
-  const auto first = text.find("The race runs without sound: ");
+  const std::string line = "The race runs without sound: ";
+  const auto first = text.find(line);
   ASSERT_NE(first, std::string::npos) << text;
-  EXPECT_EQ(text.find("without sound", first + 1), std::string::npos) << text;
+  EXPECT_EQ(text.find("without sound", first + line.size()), std::string::npos) << text;
   EXPECT_EQ(sound.getSamplesMade(), 0u);
 }
 
