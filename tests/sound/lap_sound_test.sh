@@ -17,7 +17,8 @@ SDL_AUDIO_DRIVER=disk SDL_AUDIO_DISK_OUTPUT_FILE="$folder/lap.raw" \
   "$game" --benchmark --laps 1 --size 320x180 --out frames.csv >report.txt 2>log.txt || status=$?
 cat report.txt
 [[ $status -eq 0 ]] || { echo "the benchmark exited with $status"; tail -20 log.txt; exit 1; }
-grep -q "Sound plays on" log.txt || { echo "the game did not play on the disk audio device"; tail -20 log.txt; exit 1; }
+# The log goes to the console with the report.
+grep -q "Sound plays on" report.txt || { echo "the game did not play on the disk audio device"; exit 1; }
 grep -qE '^Sound +[0-9.]+ s made, synthesis [0-9.]+ ms per second of sound' report.txt ||
   { echo "the report lacks the cost of the sound"; exit 1; }
 
