@@ -7,6 +7,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -15,9 +17,9 @@ namespace orvo {
 
 namespace {
 
-// Reads like std::stoi: leading blanks and a sign allowed, stops at the first non-digit.
-// Values with no digits, beyond 32 bits or not positive are refused.
-std::optional<int32_t> parseSize(const std::string& value) {
+// Reads like std::stoi: leading blanks and a sign allowed, stops at the first non-digit. Values
+// with no digits or beyond 32 bits are refused.
+std::optional<int32_t> parseWholeNumber(const std::string& value) {
   size_t start = 0;
   while (start < value.size() && std::isspace(static_cast<unsigned char>(value[start])))
     ++start;
@@ -25,16 +27,24 @@ std::optional<int32_t> parseSize(const std::string& value) {
     ++start;
   int32_t number = 0;
   const auto [end, error] = std::from_chars(value.data() + start, value.data() + value.size(), number);
-  if (error != std::errc{} || number <= 0)
+  if (error != std::errc{})
     return std::nullopt;
   return number;
 }
 
-void readSize(const std::filesystem::path& path, const std::string& key, const std::string& value, int32_t& target) {
-  if (const auto number = parseSize(value))
+// Takes the value when it is a whole number in [lowest, highest]; otherwise warns, naming the file,
+// and keeps the target as it was.
+void readNumber(const std::filesystem::path& path, const std::string& key, const std::string& value, int32_t& target,
+                int32_t lowest, int32_t highest, const char* expected) {
+  const auto number = parseWholeNumber(value);
+  if (number && *number >= lowest && *number <= highest)
     target = *number;
   else
-    spdlog::warn("{}: ignoring {}={} (not a positive whole number); keeping {}", path.string(), key, value, target);
+    spdlog::warn("{}: ignoring {}={} ({}); keeping {}", path.string(), key, value, expected, target);
+}
+
+void readSize(const std::filesystem::path& path, const std::string& key, const std::string& value, int32_t& target) {
+  readNumber(path, key, value, target, 1, std::numeric_limits<int32_t>::max(), "not a positive whole number");
 }
 
 } // namespace
@@ -69,14 +79,16 @@ void VideoSettings::load(const std::filesystem::path& path) {
       readSize(path, key, value, height);
     else if (key == "fullscreen")
       fullscreen = value == "1";
+    else if (key == "volume")
+      readNumber(path, key, value, volume, 0, 100, "not a whole number from 0 to 100");
   }
 }
 
 void VideoSettings::save(const std::filesystem::path& path) const {
   if (fileLeftAlone)
     return;
-  writeFileAtomically(path, "width=" + std::to_string(width) + "\nheight=" + std::to_string(height) +
-                                "\nfullscreen=" + (fullscreen ? "1" : "0") + "\n");
+  writeFileAtomically(path, "width=" + std::to_string(width) + "\nheight=" + std::to_string(height) + "\nfullscreen=" +
+                                (fullscreen ? "1" : "0") + "\nvolume=" + std::to_string(volume) + "\n");
 }
 
 } // namespace orvo

@@ -13,11 +13,13 @@ struct VideoSettings {
   // The file is there but could not be read: it may hold settings this run does not know, so it
   // is left as it is for the rest of the run (the record's copies carry this along).
   bool fileLeftAlone = false;
+  // The sound's master volume, 0 to 100.
+  int32_t volume = 80;
 
   // Reads the file over the current values; writes the current values when the file is missing.
   // A file that cannot be read is reported with a warning and left alone: the current values stay.
   void load(const std::filesystem::path& path);
-  // Writes the three lines; a file that cannot be written, or is left alone, stays as it was.
+  // Writes every setting, one a line; a file that cannot be written, or is left alone, stays as it was.
   void save(const std::filesystem::path& path) const;
 };
 

@@ -7,6 +7,8 @@ class Engine {
 public:
   // Where the rev limiter holds the engine; the rev counter's scale ends here.
   static constexpr float kLimiterRpm = 9000.0f;
+  // Where the engine turns with no throttle, and the lowest speed it turns at while running.
+  static constexpr float kIdleRpm = 2000.0f;
 
   Engine();
 
@@ -15,7 +17,7 @@ public:
   // Whether the engine would be destroyed turning this fast.
   bool failsAt(float engineRpm) const { return engineRpm > failureRpm; }
 
-  float idleRpm = 2000.0f;
+  float idleRpm = kIdleRpm;
   float rpm = 2000.0f;
   float limiterRpm = kLimiterRpm;
   // An engine speed above this destroys the engine until the next manual reset.

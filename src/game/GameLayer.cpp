@@ -81,6 +81,7 @@ GameLayer::GameLayer()
 
   race->getLapTimer().loadHighscore();
   race->getHotLap().loadGhost();
+  sound = std::make_unique<RaceSound>(logger, videoSettings.volume);
   startup.mark("world");
 }
 
@@ -204,6 +205,9 @@ void GameLayer::onEvent(const SDL_Event& event) {
   case SDL_SCANCODE_T:
     race->getLapTimer().toggleTimer();
     break;
+  case SDL_SCANCODE_M:
+    sound->toggleMute();
+    break;
   default:
     break;
   }
@@ -221,6 +225,9 @@ void GameLayer::toggleCamera() {
 }
 
 void GameLayer::onUpdate(float deltaSeconds) {
+  // The car as the last frame left it; the free camera still hears it from the follow camera's place.
+  sound->update(*race, deltaSeconds,
+                {.paused = paused, .listener = thirdPersonView ? Listener::Chase : Listener::Cockpit});
   // The scene updates the car after this step whether or not the race runs: hold it while paused.
   race->getCar().setHeld(paused);
   if (paused) {
@@ -260,6 +267,7 @@ void GameLayer::onRender(FrameContext& frame) {
 
 void GameLayer::onImGui() {
   pauseMenu.draw(paused, videoSettings, thirdPersonView, followCamera, &ghostShown);
+  sound->setVolume(videoSettings.volume);
   hud.draw(race->getLapTimer(), CarReadout::of(race->getCar()), HotLapReadout::of(race->getHotLap()));
 }
 

@@ -15,6 +15,7 @@
 #include "render/RaceRenderer.h"
 #include "render/RaceTextures.h"
 #include "render/ShadowMap.h"
+#include "sound/RaceSound.h"
 
 #include <spdlog/logger.h>
 
@@ -41,6 +42,7 @@ public:
   void setRaceDrawn(bool drawn) { raceDrawn = drawn; }
 
   Race& getRace() { return *race; }
+  const RaceSound& getSound() const { return *sound; }
   // The reference lap's ghost car; the pause menu switches it on and off.
   GhostCarObject& getGhostCar() { return *ghostCar; }
   bool isGhostShown() const { return ghostShown; }
@@ -91,6 +93,7 @@ private:
   // Not one of the scene's objects: the renderer draws it after them all, as it is seen through.
   std::unique_ptr<GhostCarObject> ghostCar;
   bool ghostShown = true;
+  std::unique_ptr<RaceSound> sound;
 };
 
 } // namespace orvo

@@ -82,6 +82,14 @@ void PauseMenu::draw(bool& paused, VideoSettings& video, bool& thirdPersonView, 
         logger->info("Ghost car is now {}", *ghostShown ? "ON" : "OFF");
     }
 
+    ImGui::TextUnformatted("SOUND");
+    // The sound follows the slider at once; the file is written when it is let go.
+    ImGui::SliderInt("VOLUME", &video.volume, 0, 100, "%d %%", ImGuiSliderFlags_AlwaysClamp);
+    if (ImGui::IsItemDeactivatedAfterEdit()) {
+      video.save(configPath);
+      logger->info("Volume set to {} %", video.volume);
+    }
+
     ImGui::Spacing();
     ImGui::Separator();
     ImGui::Spacing();

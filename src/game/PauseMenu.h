@@ -15,8 +15,8 @@ class FirstPersonCamera;
 // Hands changed video settings to the running application, which applies them on its next frame.
 void applyVideoSettings(const VideoSettings& settings);
 
-// The menu shown while the game is paused: resume, full-screen mode (saved to the configuration
-// file), the follow camera's view, and quit. Drawn inside an ImGui frame.
+// The menu shown while the game is paused: resume, full-screen mode and the volume (saved to the
+// configuration file), the follow camera's view, and quit. Drawn inside an ImGui frame.
 class PauseMenu {
 public:
   using VideoSettingsSink = std::function<void(const VideoSettings&)>;
@@ -26,7 +26,8 @@ public:
 
   // Draws nothing unless paused. "RESUME RACE" clears paused; the check box flips
   // video.fullscreen, saves the file and passes the settings on; the view choice sets
-  // thirdPersonView, which the camera takes on the next frame; quitting pushes SDL_EVENT_QUIT.
+  // thirdPersonView, which the camera takes on the next frame; the slider sets video.volume and
+  // saves the file once let go; quitting pushes SDL_EVENT_QUIT.
   // With ghostShown, a check box switches the best lap's ghost car on and off.
   void draw(bool& paused, VideoSettings& video, bool& thirdPersonView, FirstPersonCamera* camera,
             bool* ghostShown = nullptr);

@@ -4,6 +4,11 @@
 #include "GhostFile.h"
 #include "framework/Geometry.h"
 
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <utility>
+
 namespace orvo {
 
 CollisionMesh collisionMesh(const Geometry& geometry) {
@@ -47,6 +52,7 @@ ContactReport Race::step(float deltaSeconds) {
   world.syncCar(position, rotation);
   world.detectCollisions();
   const ContactReport contacts = world.scanContacts(car.getSpeedKmh(), car.getAxis(), *logger);
+  noteImpacts(contacts, deltaSeconds);
   if (contacts.pushed) {
     // A little more than the penetration, so the car ends clear of the wall.
     const glm::vec3 pushedOut = position + 1.01f * contacts.push;
@@ -58,6 +64,27 @@ ContactReport Race::step(float deltaSeconds) {
   laps.update(contacts.onTrack, world.finishLineOccupied(), car.getRotation(), deltaSeconds);
   hotLap.update(contacts.onTrack, {car.getPosition(), car.getRotation()}, deltaSeconds);
   return contacts;
+}
+
+void Race::noteImpacts(const ContactReport& contacts, float deltaSeconds) {
+  const CarObject& car = *objects.car;
+  secondsOffBarriers += deltaSeconds;
+  if (contacts.pushed && glm::length(contacts.push) > 0.0f) {
+    // Leaning on a barrier, the car is pushed out in some steps and not in others: only contact
+    // after a while clear of the barriers is a new hit.
+    if (secondsOffBarriers > kSecondsBetweenHits) {
+      // The car moves towards its nose (-axis) and the push points out of the barrier.
+      const glm::vec3 velocity = -car.getAxis() * (car.getSpeedKmh() / 3.6f);
+      const float into = -glm::dot(velocity, glm::normalize(contacts.push));
+      impacts.barrierSpeed = std::max(impacts.barrierSpeed, into);
+    }
+    secondsOffBarriers = 0.0f;
+  }
+  impacts.boardsSmashed += contacts.boardsSmashed;
+}
+
+RaceImpacts Race::takeImpacts() {
+  return std::exchange(impacts, RaceImpacts{});
 }
 
 void Race::manualReset() {

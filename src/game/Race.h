@@ -22,6 +22,13 @@ struct RaceCollisionMeshes {
   CollisionMesh barrier;
 };
 
+// What the car hit since it was last asked: the fastest run into a barrier (metres per second
+// towards it, 0 for none) and the foam boards smashed.
+struct RaceImpacts {
+  float barrierSpeed = 0.0f;
+  int boardsSmashed = 0;
+};
+
 // A model's triangles for the physics world.
 CollisionMesh collisionMesh(const Geometry& geometry);
 
@@ -41,6 +48,8 @@ public:
   ContactReport step(float deltaSeconds);
   // R: the car back on the grid with a repaired engine, the lap back to waiting.
   void manualReset();
+  // The hits since the last call, which forgets them.
+  RaceImpacts takeImpacts();
 
   RaceWorld& getWorld() { return world; }
   LapTimer& getLapTimer() { return laps; }
@@ -52,12 +61,17 @@ public:
 
 private:
   static RaceWorldInfo worldInfo(const RaceObjects& objects, const RaceCollisionMeshes& meshes);
+  void noteImpacts(const ContactReport& contacts, float deltaSeconds);
 
   RaceObjects objects;
   std::shared_ptr<spdlog::logger> logger;
   RaceWorld world;
   LapTimer laps;
   HotLap hotLap;
+  // Contact with a barrier this soon after the last is the same hit going on.
+  static constexpr float kSecondsBetweenHits = 0.3f;
+  RaceImpacts impacts;
+  float secondsOffBarriers = kSecondsBetweenHits + 1.0f;
 };
 
 } // namespace orvo

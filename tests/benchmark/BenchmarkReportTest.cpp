@@ -46,10 +46,17 @@ BenchmarkReport twoLapReport() {
   report.passNames = {"main", "flare", "debug"};
   report.frames = {
       {.phase = BenchmarkPhase::Floor, .frame = 2.0, .update = 0.5, .record = 0.25, .gpu = {-1.0, -1.0, -1.0}},
-      {.phase = BenchmarkPhase::Race, .frame = 50.0, .update = 1.0, .record = 2.0, .gpu = {30.0, 4.0, -1.0}},
+      {.phase = BenchmarkPhase::Race,
+       .frame = 50.0,
+       .update = 1.0,
+       .record = 2.0,
+       .gpu = {30.0, 4.0, -1.0},
+       .rpm = 6512.4f,
+       .soundSample = 7200},
       {.phase = BenchmarkPhase::Race, .frame = 30.0, .update = 3.0, .record = 4.0, .gpu = {20.0, -1.0, -1.0}}};
   report.laps = {{.valid = true, .seconds = 83.25f, .residentMebibytes = 400.0}};
   report.peakResidentMebibytes = 420.0;
+  report.sound = {.device = true, .synthesisSeconds = 0.25, .soundSeconds = 50.0};
   return report;
 }
 
@@ -60,9 +67,10 @@ TEST(BenchmarkReport, ShowsEveryFigureAndALapNotDriven) {
        {"Benchmark: 320x180 on test device, 2 laps", "Start-up                0.75 s", "  models", "0.25 s",
         "Floor: 1 frames, clear and overlay only", "Race: 2 frames", "frames per second     25.0",
         "mean 40.00, median 30.00, 95th 50.00, 99th 50.00, worst 50.00",
-        "GPU per pass (ms)     main 25.00, flare 4.00 (1 of 2 frames)\n",
-        "update 2.00, recording 3.00", "lap 1                 1:23.250 valid, resident 400 MiB",
-        "lap 2                 not finished", "peak resident 420 MiB"})
+        "GPU per pass (ms)     main 25.00, flare 4.00 (1 of 2 frames)\n", "update 2.00, recording 3.00",
+        "lap 1                 1:23.250 valid, resident 400 MiB", "lap 2                 not finished",
+        "peak resident 420 MiB",
+        "Sound                   50.0 s made, synthesis 5.00 ms per second of sound (0.50 % of a core)"})
     EXPECT_NE(text.find(expected), std::string::npos) << "missing \"" << expected << "\" in\n" << text;
   EXPECT_FALSE(report.succeeded());
 
@@ -71,6 +79,9 @@ TEST(BenchmarkReport, ShowsEveryFigureAndALapNotDriven) {
   EXPECT_FALSE(report.succeeded());
   report.laps.back() = {.valid = true, .seconds = 80.0f};
   EXPECT_TRUE(report.succeeded());
+
+  report.sound = {};
+  EXPECT_NE(formatReport(report).find("Sound                   off (no playback device)"), std::string::npos);
 }
 
 TEST(BenchmarkReport, WritesEveryFrameAsCsvWithEmptyCellsForPassesThatDidNotRun) {
@@ -81,10 +92,11 @@ TEST(BenchmarkReport, WritesEveryFrameAsCsvWithEmptyCellsForPassesThatDidNotRun)
   std::ifstream file(path);
   std::stringstream text;
   text << file.rdbuf();
-  EXPECT_EQ(text.str(), "frame,phase,frame_ms,update_ms,record_ms,gpu_main_ms,gpu_flare_ms,gpu_debug_ms\n"
-                        "0,floor,2.000,0.500,0.250,,,\n"
-                        "1,race,50.000,1.000,2.000,30.000,4.000,\n"
-                        "2,race,30.000,3.000,4.000,20.000,,\n");
+  EXPECT_EQ(text.str(), "frame,phase,frame_ms,update_ms,record_ms,gpu_main_ms,gpu_flare_ms,gpu_debug_ms,rpm,"
+                        "sound_sample\n"
+                        "0,floor,2.000,0.500,0.250,,,,0,0\n"
+                        "1,race,50.000,1.000,2.000,30.000,4.000,,6512,7200\n"
+                        "2,race,30.000,3.000,4.000,20.000,,,0,0\n");
 
   const auto failed = writeFrameTimes(twoLapReport(), folder / "missing" / "frames.csv");
   std::filesystem::remove_all(folder);

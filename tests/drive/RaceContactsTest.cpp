@@ -92,6 +92,8 @@ TEST_F(RaceContacts, SteeringIntoTheStartStraightBarrierPushesTheCarBackOutEvery
   key(SDL_SCANCODE_D, true);
 
   int pushes = 0;
+  int hits = 0;
+  float hitSpeed = 0.0f;
   int framesLeftInside = 0;
   bool insideAfterLastFrame = false;
   for (int frame = 0; frame < 4 * 60; ++frame) {
@@ -99,6 +101,11 @@ TEST_F(RaceContacts, SteeringIntoTheStartStraightBarrierPushesTheCarBackOutEvery
       key(SDL_SCANCODE_D, false);
     const glm::vec3 before = car().getPosition();
     const ContactReport report = race.getRace().step(kDt);
+    // The sound hears one hit, however often the car is pushed out while it leans on the wall.
+    if (const RaceImpacts impacts = race.getRace().takeImpacts(); impacts.barrierSpeed > 0.0f) {
+      ++hits;
+      hitSpeed = impacts.barrierSpeed;
+    }
     bool inside = false;
     if (report.pushed) {
       ++pushes;
@@ -128,6 +135,10 @@ TEST_F(RaceContacts, SteeringIntoTheStartStraightBarrierPushesTheCarBackOutEvery
   EXPECT_LT(framesLeftInside, pushes / 10);
   EXPECT_GT(pushes, 30) << "the car should have leant on the barrier for a good while";
   EXPECT_EQ(log.count("Smashed a foam board!"), 0);
+  EXPECT_EQ(hits, 1);
+  // About 80 km/h at 35 degrees to the wall: some 12 m/s straight into it.
+  EXPECT_GT(hitSpeed, 8.0f);
+  EXPECT_LT(hitSpeed, 20.0f);
 }
 
 TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
@@ -147,6 +158,8 @@ TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
   }
   ASSERT_EQ(smashed, 1) << "the car never reached the board";
   EXPECT_EQ(log.count("Smashed a foam board!"), 1);
+  EXPECT_EQ(race.getRace().takeImpacts().boardsSmashed, 1);
+  EXPECT_EQ(race.getRace().takeImpacts().boardsSmashed, 0) << "a hit is heard once";
   EXPECT_FALSE(board.isStaticObject());
   EXPECT_NEAR(1.0f / board.getInvMass(), 25.0f, 1e-3f);
   for (size_t i = 1; i < race.getWorld().getBoardBodies().size(); ++i)

@@ -3,6 +3,8 @@
 #include "ScratchPath.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +42,8 @@ TEST_F(VideoSettingsFile, MissingFileIsCreatedWithTheDefaults) {
   EXPECT_EQ(settings.width, 1920);
   EXPECT_EQ(settings.height, 1080);
   EXPECT_FALSE(settings.fullscreen);
-  EXPECT_EQ(read(), "width=1920\nheight=1080\nfullscreen=0\n");
+  EXPECT_EQ(settings.volume, 80);
+  EXPECT_EQ(read(), "width=1920\nheight=1080\nfullscreen=0\nvolume=80\n");
 }
 
 TEST_F(VideoSettingsFile, ReadsEachLineAsWritten) {
@@ -79,19 +82,51 @@ TEST_F(VideoSettingsFile, ReadsEachLineAsWritten) {
   }
 }
 
-TEST_F(VideoSettingsFile, SaveWritesExactlyThreeLinesAndRoundTrips) {
+TEST_F(VideoSettingsFile, SaveWritesExactlyEverySettingAndRoundTrips) {
   write("width=1\nheight=2\nfullscreen=0\nextra=stuff\n");
-  const VideoSettings saved{.width = 2560, .height = 1440, .fullscreen = true};
+  const VideoSettings saved{.width = 2560, .height = 1440, .fullscreen = true, .volume = 35};
   saved.save(path);
-  EXPECT_EQ(read(), "width=2560\nheight=1440\nfullscreen=1\n");
+  EXPECT_EQ(read(), "width=2560\nheight=1440\nfullscreen=1\nvolume=35\n");
 
   VideoSettings loaded;
   loaded.load(path);
   EXPECT_EQ(loaded.width, 2560);
   EXPECT_EQ(loaded.height, 1440);
   EXPECT_TRUE(loaded.fullscreen);
+  EXPECT_EQ(loaded.volume, 35);
   // Nothing but the file itself is left in the folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(VideoSettingsFile, VolumeFromZeroToOneHundredElseWarnsNamingTheFileAndKeepsTheDefault) {
+  struct Case {
+    const char* text;
+    int32_t volume;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"volume=0\n", 0, false},
+      {"volume=100\n", 100, false},
+      {"volume= +35\n", 35, false},
+      {"volume=50%\n", 50, false}, // read like a size: the number ends at the first non-digit
+      {"volume=\n", 80, false},
+      {"volume=101\n", 80, true},
+      {"volume=-1\n", 80, true},
+      {"volume=loud\n", 80, true},
+      {"volume=20\nvolume=abc\n", 20, true},
+  };
+  for (const auto& c : cases) {
+    write(c.text);
+    std::ostringstream log;
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_st>(log);
+    spdlog::default_logger()->sinks().push_back(sink);
+    VideoSettings settings;
+    settings.load(path);
+    std::erase(spdlog::default_logger()->sinks(), sink);
+    EXPECT_EQ(settings.volume, c.volume) << c.text;
+    EXPECT_EQ(log.str().find(path.string() + ": ignoring volume=") != std::string::npos, c.warned)
+        << c.text << log.str();
+  }
 }
 
 TEST_F(VideoSettingsFile, UnwritableFolderLeavesNothingBehind) {

@@ -198,7 +198,7 @@ public:
   void onEvent(const SDL_Event&) override {}
   void onUpdate(float) override {
     ++frames;
-    const SDL_Scancode held[] = {SDL_SCANCODE_T, SDL_SCANCODE_F3, SDL_SCANCODE_F4, SDL_SCANCODE_F8};
+    const SDL_Scancode held[] = {SDL_SCANCODE_T, SDL_SCANCODE_F3, SDL_SCANCODE_F4, SDL_SCANCODE_F8, SDL_SCANCODE_M};
     for (const SDL_Scancode scancode : held) {
       // The clock runs for a frame before T's first repeat arrives.
       if (frames == 1 || frames == 2)
@@ -242,6 +242,7 @@ TEST_F(GameOnLavapipe, HeldCommandKeysActOnceAndKeepTheRecord) {
   EXPECT_TRUE(game->isDebugCameraActive());
   EXPECT_TRUE(game->isFrustumCullingEnabled());
   EXPECT_TRUE(game->isPaused());
+  EXPECT_TRUE(game->getSound().isMuted()) << "M's repeats unmuted the sound";
 }
 
 // Puts the car at `position` facing -Z in third gear, rolling at `speedKmh` with the throttle held.

@@ -122,17 +122,27 @@ TEST_F(PauseMenuTest, ResumeRaceUnpauses) {
 TEST_F(PauseMenuTest, FullscreenToggledTwiceWritesTheFileTwiceAndKeepsTheConfiguredSize) {
   clickWidget("FULLSCREEN MODE");
   EXPECT_TRUE(video.fullscreen);
-  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=1\n");
+  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=1\nvolume=80\n");
   ASSERT_EQ(appliedSettings.size(), 1u);
   EXPECT_TRUE(appliedSettings[0].fullscreen);
 
   clickWidget("FULLSCREEN MODE");
   EXPECT_FALSE(video.fullscreen);
-  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\n");
+  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=80\n");
   ASSERT_EQ(appliedSettings.size(), 2u);
   EXPECT_FALSE(appliedSettings[1].fullscreen);
   EXPECT_EQ(appliedSettings[1].width, 1600);
   EXPECT_EQ(appliedSettings[1].height, 900);
+  EXPECT_TRUE(imgui.stacksBalanced());
+}
+
+TEST_F(PauseMenuTest, VolumeSliderSetsTheVolumeAndSavesItOnceLetGo) {
+  clickWidget("VOLUME");
+  EXPECT_LT(video.volume, 80) << "a click near the slider's left end turns the sound down";
+  EXPECT_GE(video.volume, 0);
+  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=" + std::to_string(video.volume) + "\n");
+  EXPECT_NE(log.str().find("Volume set to " + std::to_string(video.volume) + " %"), std::string::npos) << log.str();
+  EXPECT_TRUE(appliedSettings.empty()) << "the volume needs no new window";
   EXPECT_TRUE(imgui.stacksBalanced());
 }
 

@@ -16,7 +16,8 @@ std::string sizeText(std::pair<int32_t, int32_t> size) {
 } // namespace
 
 SDLWindow::SDLWindow(const WindowInfo& info) {
-  if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO))
+  // A machine where no audio driver starts still gets its window; the game then runs silently.
+  if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) && !SDL_Init(SDL_INIT_VIDEO))
     fatalError("Failed to initialize windowing system.");
 
   const std::string title(info.title);

@@ -38,7 +38,9 @@ void BenchmarkLayer::recordLastFrame() {
                            .frame = times.frame,
                            .update = times.update,
                            .record = times.record,
-                           .gpu = Application::get()->getPassTimer().lastFrameMilliseconds()});
+                           .gpu = Application::get()->getPassTimer().lastFrameMilliseconds(),
+                           .rpm = game->getSound().getParameters().rpm,
+                           .soundSample = game->getSound().getSamplesMade()});
   if (phase == BenchmarkPhase::Floor)
     ++floorFrames;
 }
@@ -93,6 +95,10 @@ BenchmarkReport BenchmarkLayer::takeReport() {
   report.startup = application.getStartupPhases().phases();
   report.passNames = application.getPassTimer().passNames();
   report.peakResidentMebibytes = peakResidentMebibytes();
+  const RaceSound& sound = game->getSound();
+  report.sound = {.device = sound.hasDevice(),
+                  .synthesisSeconds = sound.getCost().synthesisSeconds,
+                  .soundSeconds = sound.getCost().soundSeconds};
   return std::move(report);
 }
 

@@ -61,6 +61,16 @@ void appendRace(std::string& text, const BenchmarkReport& report) {
                       meanOfPresent(update), meanOfPresent(record));
 }
 
+void appendSound(std::string& text, const SoundCost& sound) {
+  if (!sound.device || sound.soundSeconds <= 0.0) {
+    text += fmt::format("{:<{}}off (no playback device)\n", "Sound", kLabelWidth + 2);
+    return;
+  }
+  const double perSecond = sound.synthesisSeconds / sound.soundSeconds;
+  text += fmt::format("{:<{}}{:.1f} s made, synthesis {:.2f} ms per second of sound ({:.2f} % of a core)\n", "Sound",
+                      kLabelWidth + 2, sound.soundSeconds, perSecond * 1000.0, perSecond * 100.0);
+}
+
 } // namespace
 
 bool BenchmarkReport::succeeded() const {
@@ -92,6 +102,7 @@ std::string formatReport(const BenchmarkReport& report) {
   for (size_t lap = report.laps.size(); std::cmp_less(lap, report.lapsAsked); ++lap)
     text += fmt::format("  {:<{}}not finished\n", fmt::format("lap {}", lap + 1), kLabelWidth);
   text += fmt::format("{:<{}}peak resident {:.0f} MiB\n", "Memory", kLabelWidth + 2, report.peakResidentMebibytes);
+  appendSound(text, report.sound);
   return text;
 }
 
@@ -99,7 +110,7 @@ std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, 
   std::string csv = "frame,phase,frame_ms,update_ms,record_ms";
   for (const std::string& pass : report.passNames)
     csv += fmt::format(",gpu_{}_ms", pass);
-  csv += '\n';
+  csv += ",rpm,sound_sample\n";
   for (size_t index = 0; index < report.frames.size(); ++index) {
     const FrameSample& frame = report.frames[index];
     csv += fmt::format("{},{},{:.3f},{:.3f},{:.3f}", index, frame.phase == BenchmarkPhase::Floor ? "floor" : "race",
@@ -109,7 +120,7 @@ std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, 
       if (pass < frame.gpu.size() && frame.gpu[pass] >= 0.0)
         csv += fmt::format("{:.3f}", frame.gpu[pass]);
     }
-    csv += '\n';
+    csv += fmt::format(",{:.0f},{}\n", frame.rpm, frame.soundSample);
   }
   if (!writeFileAtomically(path, csv))
     return std::unexpected(fmt::format("Could not write the frame times to {}", path.string()));

@@ -19,6 +19,17 @@ struct FrameSample {
   double update = 0.0;
   double record = 0.0;
   std::vector<double> gpu;
+  // The engine speed the sound was heading for at the end of the frame, and how many samples of
+  // sound had been made by then: the sound's own timeline.
+  float rpm = 0.0f;
+  uint64_t soundSample = 0;
+};
+
+// What the race's sound cost: time spent synthesising for the seconds of sound made.
+struct SoundCost {
+  bool device = false;
+  double synthesisSeconds = 0.0;
+  double soundSeconds = 0.0;
 };
 
 struct LapResult {
@@ -39,6 +50,7 @@ struct BenchmarkReport {
   std::vector<FrameSample> frames;
   std::vector<LapResult> laps;
   double peakResidentMebibytes = 0.0;
+  SoundCost sound;
 
   // Every lap asked for was driven, and driven cleanly.
   bool succeeded() const;
@@ -47,7 +59,8 @@ struct BenchmarkReport {
 // The report as the benchmark prints it.
 std::string formatReport(const BenchmarkReport& report);
 
-// Every frame as a CSV row: index, phase, frame, update, recording and each pass's GPU time.
+// Every frame as a CSV row: index, phase, frame, update, recording, each pass's GPU time, then the
+// engine speed and the sound's sample count.
 std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, const std::filesystem::path& path);
 
 } // namespace orvo
