@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   auto application = std::make_unique<orvo::Application>(spec);
   application->setScene(std::make_unique<orvo::Scene>(application->getContext()));
   auto& game = application->pushLayer<orvo::GameLayer>();
+  game.setTelemetryOut(options->telemetryFile);
   orvo::BenchmarkLayer* benchmark = nullptr;
   if (options->mode == orvo::LaunchMode::Demo)
     game.engageAutopilot(true);

@@ -15,9 +15,11 @@
 #include "render/RaceRenderer.h"
 #include "render/RaceTextures.h"
 #include "render/ShadowMap.h"
+#include "telemetry/TelemetryPage.h"
 
 #include <spdlog/logger.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace orvo {
@@ -39,6 +41,8 @@ public:
   bool isAutopilotDriving() const { return autopilot != nullptr; }
   // Off: the race runs but is not drawn (the frame is only cleared), to time the rest of the frame.
   void setRaceDrawn(bool drawn) { raceDrawn = drawn; }
+  // Where the run's laps are written as CSV when the game quits; empty for nowhere.
+  void setTelemetryOut(std::filesystem::path file) { telemetryOut = std::move(file); }
 
   Race& getRace() { return *race; }
   // The reference lap's ghost car; the pause menu switches it on and off.
@@ -91,6 +95,10 @@ private:
   // Not one of the scene's objects: the renderer draws it after them all, as it is seen through.
   std::unique_ptr<GhostCarObject> ghostCar;
   bool ghostShown = true;
+  TelemetryPage telemetryPage{level::Circuit::race(), logger};
+  bool telemetryOpen = false;
+  bool inputsShown = false;
+  std::filesystem::path telemetryOut;
 };
 
 } // namespace orvo

@@ -43,6 +43,7 @@ public:
 
   // Laps driven by the autopilot are timed but never become the record.
   void keepRecords(bool keep) { recordsKept = keep; }
+  bool isKeepingRecords() const { return recordsKept; }
 
   void loadHighscore();
   // Writes the best lap, if there is one; the old file is replaced whole or not at all.

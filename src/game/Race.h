@@ -5,6 +5,7 @@
 #include "LapTimer.h"
 #include "RaceObjects.h"
 #include "RaceWorld.h"
+#include "telemetry/Telemetry.h"
 
 #include <spdlog/logger.h>
 
@@ -47,6 +48,8 @@ public:
   const LapTimer& getLapTimer() const { return laps; }
   HotLap& getHotLap() { return hotLap; }
   const HotLap& getHotLap() const { return hotLap; }
+  Telemetry& getTelemetry() { return telemetry; }
+  const Telemetry& getTelemetry() const { return telemetry; }
   CarObject& getCar() { return *objects.car; }
   const RaceObjects& getObjects() const { return objects; }
 
@@ -58,6 +61,7 @@ private:
   RaceWorld world;
   LapTimer laps;
   HotLap hotLap;
+  Telemetry telemetry;
 };
 
 } // namespace orvo
