@@ -137,8 +137,9 @@ TEST(LapComparison, TheCornersAreMarkedInDrivingOrderAlongTheLap) {
     EXPECT_EQ(corners[i].number, static_cast<int>(i) + 1);
     EXPECT_LT(corners[i].from, corners[i].to);
     EXPECT_NEAR(corners[i].from, circuit.corners()[i].entry - line, 0.01f);
-    if (i > 0)
+    if (i > 0) {
       EXPECT_GT(corners[i].from, corners[i - 1].to);
+    }
   }
   EXPECT_LT(corners.back().to, circuit.length());
 }
@@ -159,8 +160,9 @@ TEST(TheoreticalBest, IsTheSumOfEachSectorsFastestTimeOverTheLaps) {
   for (const auto& run : runs) {
     const std::optional<float> best = theoreticalBest(run.laps);
     ASSERT_EQ(best.has_value(), run.best.has_value()) << run.name;
-    if (best)
+    if (best) {
       EXPECT_NEAR(*best, *run.best, 1e-4f) << run.name;
+    }
   }
 }
 

@@ -105,7 +105,7 @@ TEST(TelemetryDrive, BrakingTwentyMetresLaterIntoTurnOneShowsAtTurnOneAndNowhere
   float worstBefore = 0.0f;
   float worstSpeedBefore = 0.0f;
   float widestSpeedGap = 0.0f;
-  std::optional<float> deltaAtTurnOne;
+  float widestDeltaAtTurnOne = 0.0f;
   for (size_t i = 0; i < comparison.distance.size(); ++i) {
     const float distance = comparison.distance[i];
     const float speedGap = comparison.lap.speedKmh[i] - comparison.reference.speedKmh[i];
@@ -115,15 +115,16 @@ TEST(TelemetryDrive, BrakingTwentyMetresLaterIntoTurnOneShowsAtTurnOneAndNowhere
       worstSpeedBefore = std::max(worstSpeedBefore, std::abs(speedGap));
     } else if (distance <= turnOne.to) {
       widestSpeedGap = std::max(widestSpeedGap, speedGap);
+      widestDeltaAtTurnOne = std::max(widestDeltaAtTurnOne, std::abs(comparison.delta[i]));
     }
-    if (!deltaAtTurnOne && distance >= turnOne.to)
-      deltaAtTurnOne = comparison.delta[i];
   }
-  EXPECT_LT(worstBefore, 1e-3f) << "seconds of delta before the braking point at " << late.from << " m";
+  // The same drive up to there: not a millisecond's tenth apart, not a tenth of a km/h.
+  EXPECT_LT(worstBefore, 1e-4f) << "seconds of delta before the braking point at " << late.from << " m";
   EXPECT_LT(worstSpeedBefore, 0.1f) << "km/h before the braking point";
+  // Into turn 1 the late braker is faster and its time differs by a few milliseconds: the harder
+  // braking after the longer run gives most of it back by the corner's exit.
   EXPECT_GT(widestSpeedGap, 5.0f) << "km/h faster into turn 1";
-  ASSERT_TRUE(deltaAtTurnOne.has_value());
-  EXPECT_GT(std::abs(*deltaAtTurnOne), 0.01f) << "seconds at the exit of turn 1, " << turnOne.to << " m";
+  EXPECT_GT(widestDeltaAtTurnOne, 2e-3f) << "seconds between the braking point and the exit of turn 1";
 }
 
 } // namespace

@@ -41,6 +41,7 @@ protected:
         return distance < 1500.0f ? 70.0f : 58.0f;
       return lap == 0 ? 20.0f : 60.0f;
     });
+    run->driveFor(1.0f, [](int, float) { return 60.0f; });
     page = std::make_unique<TelemetryPage>(level::Circuit::race(), logger);
   }
   ~TelemetryPageTest() override { fs::remove_all(folder); }

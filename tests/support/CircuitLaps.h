@@ -34,17 +34,12 @@ public:
   // Drives on until the line has been entered `entries` more times.
   void drive(int entries, const Speed& speed) {
     const int target = laps.getLinePasses() + entries;
-    while (laps.getLinePasses() < target) {
-      const float metresPerSecond = speed(laps.getLinePasses(), fromLine());
-      along += metresPerSecond * kDt;
-      const level::CentrelinePoint point = circuit.at(along);
-      const glm::vec3 position(point.position.x, 0.0f, point.position.y);
-      const glm::quat rotation = glm::angleAxis(point.heading, glm::vec3(0.0f, 1.0f, 0.0f));
-      const bool onLine = fromLine() < 1.0f || fromLine() > circuit.length() - 1.0f;
-      laps.update(true, onLine, rotation, kDt);
-      hotLap.update(true, {position, rotation}, kDt);
-      telemetry.update(laps, hotLap, {.speedKmh = metresPerSecond * 3.6f, .rpm = 6000.0f, .gear = 4, .throttle = 1.0f});
-    }
+    while (laps.getLinePasses() < target)
+      step(speed);
+  }
+  void driveFor(float seconds, const Speed& speed) {
+    for (float driven = 0.0f; driven < seconds; driven += kDt)
+      step(speed);
   }
 
   const level::Circuit& circuit;
@@ -53,6 +48,17 @@ public:
   Telemetry telemetry;
 
 private:
+  void step(const Speed& speed) {
+    const float metresPerSecond = speed(laps.getLinePasses(), fromLine());
+    along += metresPerSecond * kDt;
+    const level::CentrelinePoint point = circuit.at(along);
+    const glm::vec3 position(point.position.x, 0.0f, point.position.y);
+    const glm::quat rotation = glm::angleAxis(point.heading, glm::vec3(0.0f, 1.0f, 0.0f));
+    const bool onLine = fromLine() < 1.0f || fromLine() > circuit.length() - 1.0f;
+    laps.update(true, onLine, rotation, kDt);
+    hotLap.update(true, {position, rotation}, kDt);
+    telemetry.update(laps, hotLap, {.speedKmh = metresPerSecond * 3.6f, .rpm = 6000.0f, .gear = 4, .throttle = 1.0f});
+  }
   float fromLine() const {
     const float wrapped = std::fmod(along - line, circuit.length());
     return wrapped < 0.0f ? wrapped + circuit.length() : wrapped;
