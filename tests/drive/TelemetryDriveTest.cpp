@@ -120,10 +120,11 @@ TEST(TelemetryDrive, BrakingTwentyMetresLaterIntoTurnOneShowsAtTurnOneAndNowhere
   }
   // The same drive up to there: not a millisecond's tenth apart, not a tenth of a km/h.
   EXPECT_LT(worstBefore, 1e-4f) << "seconds of delta before the braking point at " << late.from << " m";
-  EXPECT_LT(worstSpeedBefore, 0.1f) << "km/h before the braking point";
-  // Into turn 1 the late braker is faster and its time differs by a few milliseconds: the harder
-  // braking after the longer run gives most of it back by the corner's exit.
-  EXPECT_GT(widestSpeedGap, 5.0f) << "km/h faster into turn 1";
+  EXPECT_LT(worstSpeedBefore, 0.01f) << "km/h before the braking point";
+  // Into turn 1 the late braker is faster (the autopilot brakes gently, so by a little over a km/h)
+  // and its time differs by milliseconds: the harder braking after the longer run gives most of
+  // it back by the corner's exit.
+  EXPECT_GT(widestSpeedGap, 1.0f) << "km/h faster into turn 1";
   EXPECT_GT(widestDeltaAtTurnOne, 2e-3f) << "seconds between the braking point and the exit of turn 1";
 }
 
