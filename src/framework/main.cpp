@@ -45,6 +45,7 @@ int runGame(const orvo::LaunchOptions& options) {
   auto application = std::make_unique<orvo::Application>(spec);
   application->setScene(std::make_unique<orvo::Scene>(application->getContext()));
   auto& game = application->pushLayer<orvo::GameLayer>();
+  game.setTelemetryOut(options.telemetryFile);
   orvo::BenchmarkLayer* benchmark = nullptr;
   if (options.mode == orvo::LaunchMode::Demo)
     game.engageAutopilot(true);

@@ -11,6 +11,8 @@
 #include "framework/rhi/SwapchainPass.h"
 #include "render/TerrainBake.h"
 #include "render/TerrainGrid.h"
+#include "telemetry/InputDisplay.h"
+#include "telemetry/TelemetryCsv.h"
 
 #include <string_view>
 #include <utility>
@@ -82,6 +84,7 @@ GameLayer::GameLayer()
   race->getLapTimer().loadHighscore();
   race->getHotLap().loadGhost();
   sound = std::make_unique<RaceSound>(logger, videoSettings.volume);
+  race->getTelemetry().loadRecord();
   startup.mark("world");
 }
 
@@ -156,6 +159,12 @@ void GameLayer::createBasicPipelines() {
 
 GameLayer::~GameLayer() {
   race->getLapTimer().saveHighscore();
+  if (!telemetryOut.empty()) {
+    if (auto written = writeTelemetryCsv(telemetryOut, race->getTelemetry().getLaps()); !written)
+      logger->error("{}", written.error());
+    else
+      logger->info("Telemetry of {} laps written to {}", race->getTelemetry().getLaps().size(), telemetryOut.string());
+  }
   // The physics world goes with the race; the scene keeps owning the objects.
   race.reset();
 }
@@ -266,9 +275,15 @@ void GameLayer::onRender(FrameContext& frame) {
 }
 
 void GameLayer::onImGui() {
-  pauseMenu.draw(paused, videoSettings, thirdPersonView, followCamera, &ghostShown);
+  // The telemetry page takes the pause menu's place while it is open.
+  telemetryOpen = telemetryOpen && paused;
+  telemetryPage.draw(telemetryOpen, race->getTelemetry(), telemetryOut.empty() ? "telemetry.csv" : telemetryOut);
+  if (!telemetryOpen)
+    pauseMenu.draw(paused, videoSettings, thirdPersonView, followCamera, &ghostShown, &inputsShown, &telemetryOpen);
   sound->setVolume(videoSettings.volume);
   hud.draw(race->getLapTimer(), CarReadout::of(race->getCar()), HotLapReadout::of(race->getHotLap()));
+  if (inputsShown)
+    InputDisplay::draw(carSample(race->getCar()));
 }
 
 } // namespace orvo

@@ -16,9 +16,11 @@
 #include "render/RaceTextures.h"
 #include "render/ShadowMap.h"
 #include "sound/RaceSound.h"
+#include "telemetry/TelemetryPage.h"
 
 #include <spdlog/logger.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace orvo {
@@ -40,6 +42,8 @@ public:
   bool isAutopilotDriving() const { return autopilot != nullptr; }
   // Off: the race runs but is not drawn (the frame is only cleared), to time the rest of the frame.
   void setRaceDrawn(bool drawn) { raceDrawn = drawn; }
+  // Where the run's laps are written as CSV when the game quits; empty for nowhere.
+  void setTelemetryOut(std::filesystem::path file) { telemetryOut = std::move(file); }
 
   Race& getRace() { return *race; }
   const RaceSound& getSound() const { return *sound; }
@@ -94,6 +98,10 @@ private:
   std::unique_ptr<GhostCarObject> ghostCar;
   bool ghostShown = true;
   std::unique_ptr<RaceSound> sound;
+  TelemetryPage telemetryPage{level::Circuit::race(), logger};
+  bool telemetryOpen = false;
+  bool inputsShown = false;
+  std::filesystem::path telemetryOut;
 };
 
 } // namespace orvo

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <vector>
 
 namespace orvo {
 
@@ -18,6 +19,10 @@ glm::vec2 planar(const glm::vec3& position) {
 
 } // namespace
 
+float timingLineDistance(const level::Circuit& circuit) {
+  return circuit.nearest(planar(level::kFinishLineCentre)).point.distance;
+}
+
 std::string lapLossPlace(const LapLoss& loss) {
   if (loss.corner)
     return fmt::format("turn {}, {:.0f} m into the lap", *loss.corner, loss.lapDistance);
@@ -27,8 +32,7 @@ std::string lapLossPlace(const LapLoss& loss) {
 HotLap::HotLap(const level::Circuit& track, LapTimer& lapTimer, std::shared_ptr<spdlog::logger> log,
                std::filesystem::path ghostFile)
     : circuit(track), laps(lapTimer), logger(std::move(log)), ghostPath(std::move(ghostFile)),
-      lineDistance(track.nearest(planar(level::kFinishLineCentre)).point.distance), progress(track),
-      sectors(track.length()) {}
+      lineDistance(timingLineDistance(track)), progress(track), sectors(track.length()) {}
 
 void HotLap::loadGhost() {
   const auto text = readSaveFile(ghostPath);
@@ -46,6 +50,7 @@ void HotLap::loadGhost() {
     return;
   }
   setReference(std::move(*trace));
+  recordSectors = referenceSectors;
   logger->info("Loaded the ghost of a {:.3f} s lap", reference->lapTime);
 }
 
@@ -98,6 +103,13 @@ void HotLap::finishLap(const CarPose& car) {
   const float lapTime = laps.getLastLapTime();
   LapTrace trace = recorder.finish(lapTime, progress.driven() - lapOrigin, car);
   sectors.finish(lapTime);
+  SectorTimes lapSectors{};
+  for (size_t i = 0; i < lapSectors.size(); ++i)
+    lapSectors[i] = sectors.getTimes()[i].value_or(0.0f);
+  std::vector<SectorTimes> driven{lapSectors};
+  if (runBestSectors)
+    driven.push_back(*runBestSectors);
+  runBestSectors = bestSectors(driven);
   lastLapSectors = compareSectors(sectors);
   for (SectorReadout& sector : lastLapSectors)
     sector.fromLastLap = true;
@@ -106,6 +118,7 @@ void HotLap::finishLap(const CarPose& car) {
   // A ghost belongs to the record on disk: while that cannot be read, this lap may be slower than
   // it, and its trace must not replace the record's.
   const bool writable = !ghostFileLeftAlone && !laps.isRecordFileLeftAlone();
+  recordsSet += newRecord ? 1 : 0;
   if (newRecord && writable && !writeGhostFile(ghostPath, trace))
     logger->warn("The ghost of the record lap could not be written to {}", ghostPath.string());
   if (!reference || lapTime < reference->lapTime)
@@ -124,6 +137,7 @@ void HotLap::carReset(const CarPose& car) {
 
 void HotLap::forgetRecord() {
   reference.reset();
+  recordSectors.reset();
   knownBest = LapTimer::kNoRecord;
   // Like the record: anything but the file being absent already is an error worth stopping for.
   if (!ghostFileLeftAlone)
@@ -154,6 +168,14 @@ void HotLap::settleLapLoss() {
     return;
   lapLoss->carBack = true;
   logger->warn("Lap lost at {}: {:.2f} s off the asphalt", lapLossPlace(*lapLoss), lapLoss->offTrackSeconds);
+}
+
+std::optional<float> HotLap::getTheoreticalBest() const {
+  std::vector<SectorTimes> bests;
+  for (const auto& best : {runBestSectors, recordSectors})
+    if (best)
+      bests.push_back(*best);
+  return theoreticalBest(bests);
 }
 
 std::optional<float> HotLap::getLiveDelta() const {

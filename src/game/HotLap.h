@@ -25,6 +25,10 @@ struct LapLoss {
   bool carBack = false;
 };
 
+// Where the timing line crosses the circuit, in metres from the circuit's start: laps are measured
+// from there.
+float timingLineDistance(const level::Circuit& circuit);
+
 // "turn 3, 812 m into the lap" or "812 m into the lap" where no corner is near.
 std::string lapLossPlace(const LapLoss& loss);
 
@@ -71,6 +75,10 @@ public:
   const std::optional<LapLoss>& getLapLoss() const { return lapLoss; }
   const LapProgress& getProgress() const { return progress; }
   const std::filesystem::path& getGhostPath() const { return ghostPath; }
+  // Laps of this run that set the record (and wrote their ghost), for what else belongs to it.
+  int getRecordsSet() const { return recordsSet; }
+  // The sum of the fastest time of each sector over the run's laps and the record's.
+  std::optional<float> getTheoreticalBest() const;
 
 private:
   void startLap(const CarPose& car);
@@ -96,7 +104,11 @@ private:
   SectorClock sectors;
   std::array<SectorReadout, kSectorCount> lastLapSectors{};
   std::optional<LapTrace> reference;
-  std::array<float, kSectorCount> referenceSectors{};
+  SectorTimes referenceSectors{};
+
+  int recordsSet = 0;
+  std::optional<SectorTimes> runBestSectors;
+  std::optional<SectorTimes> recordSectors;
 
   int seenLinePasses = 0;
   int seenCompletedLaps = 0;

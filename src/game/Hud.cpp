@@ -46,7 +46,10 @@ CarReadout CarReadout::of(const CarObject& car) {
 }
 
 HotLapReadout HotLapReadout::of(const HotLap& hotLap) {
-  return {.liveDelta = hotLap.getLiveDelta(), .sectors = hotLap.getSectors(), .lapLoss = hotLap.getLapLoss()};
+  return {.liveDelta = hotLap.getLiveDelta(),
+          .sectors = hotLap.getSectors(),
+          .lapLoss = hotLap.getLapLoss(),
+          .theoreticalBest = hotLap.getTheoreticalBest()};
 }
 
 std::string lapTimeText(float seconds) {
@@ -189,6 +192,8 @@ void Hud::drawGameTimer(const ImGuiViewport& viewport, LapTimer& laps, const Hot
       ImGui::TextColored(kRecordGold, "Best Lap:  %s", lapTimeText(laps.getBestLapTime()).c_str());
     else
       ImGui::TextUnformatted("Best Lap:  --:--.---");
+    if (hotLap.theoreticalBest)
+      ImGui::TextColored(kDimmed, "Theoretical: %s", lapTimeText(*hotLap.theoreticalBest).c_str());
     drawHotLap(hotLap);
 
     // A running lap may still become the record, so the reset waits until the clock stops.

@@ -31,6 +31,7 @@ struct HotLapReadout {
   std::optional<float> liveDelta;
   std::array<SectorReadout, kSectorCount> sectors{};
   std::optional<LapLoss> lapLoss;
+  std::optional<float> theoreticalBest;
 
   static HotLapReadout of(const HotLap& hotLap);
 };

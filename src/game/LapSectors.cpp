@@ -1,5 +1,8 @@
 #include "LapSectors.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace orvo {
 
 std::array<float, kSectorCount> sectorEnds(float lapLength) {
@@ -9,8 +12,8 @@ std::array<float, kSectorCount> sectorEnds(float lapLength) {
   return ends;
 }
 
-std::array<float, kSectorCount> sectorTimes(const LapTrace& trace, float lapLength) {
-  std::array<float, kSectorCount> times{};
+SectorTimes sectorTimes(const LapTrace& trace, float lapLength) {
+  SectorTimes times{};
   float start = 0.0f;
   const auto ends = sectorEnds(lapLength);
   for (size_t i = 0; i < ends.size(); ++i) {
@@ -19,6 +22,21 @@ std::array<float, kSectorCount> sectorTimes(const LapTrace& trace, float lapLeng
     start = end;
   }
   return times;
+}
+
+std::optional<SectorTimes> bestSectors(std::span<const SectorTimes> laps) {
+  if (laps.empty())
+    return std::nullopt;
+  SectorTimes best = laps.front();
+  for (const SectorTimes& lap : laps.subspan(1))
+    for (size_t i = 0; i < best.size(); ++i)
+      best[i] = std::min(best[i], lap[i]);
+  return best;
+}
+
+std::optional<float> theoreticalBest(std::span<const SectorTimes> laps) {
+  return bestSectors(laps).transform(
+      [](const SectorTimes& best) { return std::accumulate(best.begin(), best.end(), 0.0f); });
 }
 
 SectorClock::SectorClock(float lapLength) : ends(sectorEnds(lapLength)) {}

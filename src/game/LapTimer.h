@@ -43,6 +43,7 @@ public:
 
   // Laps driven by the autopilot are timed but never become the record.
   void keepRecords(bool keep) { recordsKept = keep; }
+  bool isKeepingRecords() const { return recordsKept; }
 
   // A missing file means no record. A file that is there but cannot be read is reported and left
   // alone for the rest of the run: records set meanwhile are shown, never written over it.

@@ -22,6 +22,8 @@ struct LaunchOptions {
   std::optional<uint32_t> height;
   // Where the benchmark writes every frame's times; empty for nowhere.
   std::filesystem::path frameTimesFile;
+  // Where the run's laps are written as CSV when the game quits, in any mode; empty for nowhere.
+  std::filesystem::path telemetryFile;
 };
 
 // The arguments after the program's name; an error text names the argument at fault.

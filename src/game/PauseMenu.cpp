@@ -34,7 +34,7 @@ PauseMenu::PauseMenu(std::filesystem::path configFile, std::shared_ptr<spdlog::l
     : configPath(std::move(configFile)), logger(std::move(gameLog)), applyVideo(std::move(videoSink)) {}
 
 void PauseMenu::draw(bool& paused, VideoSettings& video, bool& thirdPersonView, FirstPersonCamera* camera,
-                     bool* ghostShown) {
+                     bool* ghostShown, bool* inputsShown, bool* telemetryOpen) {
   if (!paused)
     return;
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();
@@ -81,6 +81,10 @@ void PauseMenu::draw(bool& paused, VideoSettings& video, bool& thirdPersonView, 
       if (ImGui::Checkbox("GHOST CAR", ghostShown))
         logger->info("Ghost car is now {}", *ghostShown ? "ON" : "OFF");
     }
+    if (inputsShown != nullptr && ImGui::Checkbox("INPUT DISPLAY", inputsShown))
+      logger->info("Input display is now {}", *inputsShown ? "ON" : "OFF");
+    if (telemetryOpen != nullptr && ImGui::Button("TELEMETRY", ImVec2(-1.0f, 0.0f)))
+      *telemetryOpen = true;
 
     ImGui::TextUnformatted("SOUND");
     // The sound follows the slider at once; the file is written when it is let go.

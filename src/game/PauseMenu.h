@@ -28,9 +28,10 @@ public:
   // video.fullscreen, saves the file and passes the settings on; the view choice sets
   // thirdPersonView, which the camera takes on the next frame; the slider sets video.volume and
   // saves the file once let go; quitting pushes SDL_EVENT_QUIT.
-  // With ghostShown, a check box switches the best lap's ghost car on and off.
+  // With ghostShown, a check box switches the best lap's ghost car on and off; with inputsShown,
+  // one switches the input display; with telemetryOpen, "TELEMETRY" opens the telemetry page.
   void draw(bool& paused, VideoSettings& video, bool& thirdPersonView, FirstPersonCamera* camera,
-            bool* ghostShown = nullptr);
+            bool* ghostShown = nullptr, bool* inputsShown = nullptr, bool* telemetryOpen = nullptr);
 
   static constexpr const char* kCameraViews[] = {"Third Person", "First Person"};
 

@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "GhostFile.h"
 #include "framework/Geometry.h"
+#include "telemetry/TelemetryFile.h"
 
 #include <glm/geometric.hpp>
 
@@ -40,8 +41,12 @@ Race::Race(const RaceObjects& raceObjects, const RaceCollisionMeshes& meshes, st
            std::filesystem::path recordFile)
     : objects(raceObjects), logger(std::move(log)), world(worldInfo(raceObjects, meshes)),
       laps(logger, std::move(recordFile)),
-      hotLap(level::Circuit::race(), laps, logger, ghostFileBeside(laps.getHighscorePath())) {
-  laps.setRecordResetListener([this] { hotLap.forgetRecord(); });
+      hotLap(level::Circuit::race(), laps, logger, ghostFileBeside(laps.getHighscorePath())),
+      telemetry(logger, telemetryFileBeside(laps.getHighscorePath())) {
+  laps.setRecordResetListener([this] {
+    hotLap.forgetRecord();
+    telemetry.forgetRecord();
+  });
 }
 
 ContactReport Race::step(float deltaSeconds) {
@@ -63,6 +68,7 @@ ContactReport Race::step(float deltaSeconds) {
   world.updateSmashedBoards();
   laps.update(contacts.onTrack, world.finishLineOccupied(), car.getRotation(), deltaSeconds);
   hotLap.update(contacts.onTrack, {car.getPosition(), car.getRotation()}, deltaSeconds);
+  telemetry.update(laps, hotLap, carSample(car));
   return contacts;
 }
 

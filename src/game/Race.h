@@ -5,6 +5,7 @@
 #include "LapTimer.h"
 #include "RaceObjects.h"
 #include "RaceWorld.h"
+#include "telemetry/Telemetry.h"
 
 #include <spdlog/logger.h>
 
@@ -56,6 +57,8 @@ public:
   const LapTimer& getLapTimer() const { return laps; }
   HotLap& getHotLap() { return hotLap; }
   const HotLap& getHotLap() const { return hotLap; }
+  Telemetry& getTelemetry() { return telemetry; }
+  const Telemetry& getTelemetry() const { return telemetry; }
   CarObject& getCar() { return *objects.car; }
   const RaceObjects& getObjects() const { return objects; }
 
@@ -72,6 +75,7 @@ private:
   static constexpr float kSecondsBetweenHits = 0.3f;
   RaceImpacts impacts;
   float secondsOffBarriers = kSecondsBetweenHits + 1.0f;
+  Telemetry telemetry;
 };
 
 } // namespace orvo

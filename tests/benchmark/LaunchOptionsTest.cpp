@@ -31,6 +31,17 @@ TEST(LaunchOptions, ReadsTheModesAndTheirSettings) {
   EXPECT_EQ(benchmark->frameTimesFile, "frames.csv");
   EXPECT_EQ(parse({"--benchmark"})->laps, 1);
 
+  // The telemetry goes out in every mode.
+  for (const auto mode : {std::string_view(), std::string_view("--demo"), std::string_view("--benchmark")}) {
+    std::vector<std::string_view> arguments{"--telemetry-out", "laps.csv"};
+    if (!mode.empty())
+      arguments.insert(arguments.begin(), mode);
+    const auto options = parse(arguments);
+    ASSERT_TRUE(options) << mode << ": " << options.error();
+    EXPECT_EQ(options->telemetryFile, "laps.csv") << mode;
+  }
+  EXPECT_TRUE(play->telemetryFile.empty());
+
   EXPECT_EQ(parse({"--laps", "2", "--help"})->mode, LaunchMode::Help) << "help wins over what came before";
 }
 
@@ -57,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectedCase{{"--size", "8x8"}, "\"8x8\""}, RejectedCase{{"--size", "99999x720"}, "\"99999x720\""},
                       RejectedCase{{"--laps", "2"}, "belong to --benchmark"},
                       RejectedCase{{"--demo", "--out", "f.csv"}, "belong to --benchmark"},
-                      RejectedCase{{"--demo", "--benchmark"}, "exclude each other"}));
+                      RejectedCase{{"--demo", "--benchmark"}, "exclude each other"},
+                      RejectedCase{{"--demo", "--telemetry-out"}, "--telemetry-out needs"},
+                      RejectedCase{{"--telemetry-out", ""}, "--telemetry-out needs a file name"}));
 
 } // namespace
 } // namespace orvo

@@ -3,6 +3,7 @@
 
 #include "framework/rhi/FrameContext.h"
 #include "game/Circuit.h"
+#include "game/telemetry/Telemetry.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -60,6 +61,29 @@ void raceStep(benchmark::State& state) {
   state.counters["mean_kmh"] = meanKmh;
 }
 BENCHMARK(raceStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// What recording the telemetry adds to each step: a second recorder following the same race, timed
+// alone, from the grid through a whole lap (so starting and finishing a lap count too).
+void telemetryRecording(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "orvo-telemetry-recording-benchmark";
+  std::filesystem::create_directories(folder);
+  const auto logger = std::make_shared<spdlog::logger>("bench", std::make_shared<spdlog::sinks::null_sink_st>());
+  HeadlessRace race(logger, folder / "highscore.txt");
+  race.getLaps().keepRecords(false);
+  Telemetry recording(logger, folder / "telemetry.txt");
+  Autopilot pilot(race.getCar(), level::Circuit::race());
+  for (auto _ : state) {
+    pilot.drive(kDt);
+    race.frame(kDt);
+    const auto start = std::chrono::steady_clock::now();
+    recording.update(race.getLaps(), race.getRace().getHotLap(), carSample(race.getCar()));
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  state.counters["laps_kept"] = static_cast<double>(recording.getLaps().size());
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(telemetryRecording)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(60 * 90);
 
 } // namespace
 } // namespace orvo

@@ -52,7 +52,7 @@ protected:
   }
 
   ImGuiHarness::Draw draw() {
-    return [this] { menu->draw(paused, video, thirdPersonView, &camera, &ghostShown); };
+    return [this] { menu->draw(paused, video, thirdPersonView, &camera, &ghostShown, &inputsShown, &telemetryOpen); };
   }
   void clickWidget(const char* label) {
     imgui.frames(2, draw());
@@ -84,6 +84,8 @@ protected:
   VideoSettings video{.width = 1600, .height = 900, .fullscreen = false};
   bool thirdPersonView = false;
   bool ghostShown = true;
+  bool inputsShown = false;
+  bool telemetryOpen = false;
   FirstPersonCamera camera{16.0f / 9.0f, nullptr, 45.0f, 0.01f, 2048.0f};
 };
 
@@ -95,6 +97,18 @@ TEST_F(PauseMenuTest, GhostCarBoxSwitchesTheGhostOffAndOn) {
   EXPECT_NE(log.str().find("Ghost car is now OFF"), std::string::npos) << log.str();
   EXPECT_NE(log.str().find("Ghost car is now ON"), std::string::npos) << log.str();
   EXPECT_TRUE(appliedSettings.empty()) << "the ghost is no video setting";
+}
+
+TEST_F(PauseMenuTest, InputDisplayBoxSwitchesTheBarsAndTelemetryOpensItsPage) {
+  clickWidget("INPUT DISPLAY");
+  EXPECT_TRUE(inputsShown);
+  clickWidget("INPUT DISPLAY");
+  EXPECT_FALSE(inputsShown);
+  EXPECT_NE(log.str().find("Input display is now ON"), std::string::npos) << log.str();
+  EXPECT_FALSE(telemetryOpen);
+  clickWidget("TELEMETRY");
+  EXPECT_TRUE(telemetryOpen);
+  EXPECT_TRUE(paused) << "the page is part of the pause menu";
 }
 
 TEST_F(PauseMenuTest, CentredOnTheViewportOnlyWhilePaused) {

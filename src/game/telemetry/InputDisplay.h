@@ -1,0 +1,17 @@
+#pragma once
+
+#include "TelemetryLap.h"
+
+namespace orvo {
+
+// Small bars in the screen's lower left corner for what the car is being asked to do: throttle and
+// brake filling upwards, steering from the middle to the side it turns to. Drawn inside an ImGui
+// frame; the pause menu switches it on.
+class InputDisplay {
+public:
+  static constexpr const char* kWindowName = "Inputs";
+
+  static void draw(const TelemetrySample& car);
+};
+
+} // namespace orvo

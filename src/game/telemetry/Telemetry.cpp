@@ -1,0 +1,81 @@
+#include "Telemetry.h"
+
+#include "TelemetryFile.h"
+#include "game/CarObject.h"
+#include "game/HotLap.h"
+#include "game/LapTimer.h"
+
+namespace orvo {
+
+TelemetrySample carSample(const CarObject& car) {
+  return {.speedKmh = car.getSpeedKmh(),
+          .rpm = car.getEngine().rpm,
+          .gear = car.getGearbox().gear,
+          .throttle = car.getThrottle(),
+          .brake = car.getBrake(),
+          .steering = car.getSteering()};
+}
+
+Telemetry::Telemetry(std::shared_ptr<spdlog::logger> log, std::filesystem::path recordFile)
+    : logger(std::move(log)), recordPath(std::move(recordFile)) {
+  laps.reserve(kKeptLaps);
+}
+
+void Telemetry::loadRecord() {
+  if (!std::filesystem::exists(recordPath))
+    return;
+  auto lap = readTelemetryFile(recordPath);
+  if (!lap) {
+    logger->warn("Ignoring the telemetry in {}: {}.", recordPath.string(), lap.error());
+    return;
+  }
+  reference = std::make_shared<const TelemetryLap>(std::move(*lap));
+  logger->info("Loaded the telemetry of a {:.3f} s lap", reference->lapTime);
+}
+
+void Telemetry::update(const LapTimer& lapTimer, const HotLap& hotLap, const TelemetrySample& car) {
+  const float driven = hotLap.getProgress().driven();
+  if (lapTimer.getLinePasses() != seenLinePasses) {
+    seenLinePasses = lapTimer.getLinePasses();
+    if (recording && lapTimer.getCompletedLaps() != seenCompletedLaps) {
+      TelemetrySample atLine = car;
+      atLine.distance = driven - origin;
+      atLine.time = lapTimer.getLastLapTime();
+      finishLap(hotLap, atLine);
+    }
+    recording = hotLap.isLapTraced();
+    origin = driven;
+    if (recording)
+      recorder.start(seenLinePasses, !lapTimer.isKeepingRecords(), car);
+  } else if (recording && !hotLap.isLapTraced()) {
+    recording = false;
+  } else if (recording) {
+    TelemetrySample now = car;
+    now.distance = driven - origin;
+    now.time = lapTimer.getLapTime();
+    recorder.record(now);
+  }
+  seenCompletedLaps = lapTimer.getCompletedLaps();
+}
+
+void Telemetry::finishLap(const HotLap& hotLap, TelemetrySample atLine) {
+  auto lap = std::make_shared<const TelemetryLap>(recorder.finish(atLine));
+  if (hotLap.getRecordsSet() != seenRecords) {
+    seenRecords = hotLap.getRecordsSet();
+    if (!writeTelemetryFile(recordPath, *lap))
+      logger->warn("The telemetry of the record lap could not be written to {}", recordPath.string());
+  }
+  if (!reference || lap->lapTime < reference->lapTime)
+    reference = lap;
+  if (laps.size() == kKeptLaps)
+    laps.erase(laps.begin());
+  laps.push_back(std::move(lap));
+}
+
+void Telemetry::forgetRecord() {
+  reference.reset();
+  // Like the record: anything but the file being absent already is an error worth stopping for.
+  std::filesystem::remove(recordPath);
+}
+
+} // namespace orvo

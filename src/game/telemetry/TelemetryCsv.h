@@ -1,0 +1,23 @@
+#pragma once
+
+#include "TelemetryLap.h"
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace orvo {
+
+// The laps as comma-separated values for a spreadsheet or a plotting tool: a header line, then one
+// row per sample, lap after lap.
+inline constexpr const char* kTelemetryCsvHeader =
+    "lap,distance_m,time_s,speed_kmh,rpm,gear,throttle,brake,steering,autopilot";
+
+std::string telemetryCsv(std::span<const std::shared_ptr<const TelemetryLap>> laps);
+// Replaces the file whole or not at all; the error names the file.
+std::expected<void, std::string> writeTelemetryCsv(const std::filesystem::path& path,
+                                                   std::span<const std::shared_ptr<const TelemetryLap>> laps);
+
+} // namespace orvo
