@@ -52,7 +52,9 @@ protected:
   }
 
   ImGuiHarness::Draw draw() {
-    return [this] { menu->draw(paused, video, thirdPersonView, &camera, &ghostShown); };
+    return [this] {
+      menu->draw(HudLayout::ofMainViewport(HudView::Cockpit), paused, video, thirdPersonView, &camera, &ghostShown);
+    };
   }
   void clickWidget(const char* label) {
     imgui.frames(2, draw());
