@@ -11,13 +11,12 @@ namespace {
 // half widths and edges here are fractions of the screen's height.
 constexpr float kWheelHalfWidth = 0.27f;
 constexpr float kWheelTop = 0.57f;
-constexpr float kWheelBottom = 0.81f;
+constexpr float kWheelBottom = 0.88f;
 constexpr float kCarHalfWidth = 0.56f;
 constexpr float kCarTop = 0.67f;
 
 // Measures at the reference height.
 constexpr float kCarDataWidth = 250.0f;
-constexpr float kCarDataFromBottom = 120.0f;
 constexpr float kLapPanelWidth = 200.0f;
 constexpr float kOffTrackWidth = 300.0f;
 constexpr float kOffTrackTop = 50.0f;
@@ -66,8 +65,9 @@ HudLayout HudLayout::of(ImVec2 origin, ImVec2 size, HudView view) {
 
   layout.lapPanel = {.position = {layout.screen.max.x - margin - layout.scaled(kLapPanelWidth), origin.y + margin},
                      .width = layout.scaled(kLapPanelWidth)};
-  layout.carData = {.position = {origin.x + (size.x - layout.scaled(kCarDataWidth)) * 0.5f,
-                                 layout.screen.max.y - layout.scaled(kCarDataFromBottom)},
+  // Below the lap panel in the bottom corner, clear of the steering wheel in the middle.
+  layout.carData = {.position = {layout.screen.max.x - margin, layout.screen.max.y - margin},
+                    .pivot = {1.0f, 1.0f},
                     .width = layout.scaled(kCarDataWidth)};
   if (view == HudView::Cockpit)
     layout.keepClear = steeringWheelArea(layout.screen);
@@ -88,12 +88,13 @@ HudLayout HudLayout::of(ImVec2 origin, ImVec2 size, HudView view) {
   layout.engineBanner = {size.x * 0.5f, layout.scaled(kEngineBannerY)};
   layout.finishBanner = {size.x * 0.5f, size.y * kFinishBannerHeightFraction};
   layout.demoNotice = {.position = {size.x * 0.5f, size.y * kDemoNoticeHeightFraction}, .pivot = {0.5f, 0.5f}};
-  // Left of the lap panel, and above the gear panel at the bottom or right of it at the left.
-  const bool carDataLeft = view == HudView::Chase;
-  const float left = carDataLeft ? layout.carData.position.x + layout.carData.width : origin.x;
-  const float bottom = carDataLeft ? layout.screen.max.y : layout.carData.position.y;
+  // Between the panels down the sides.
+  const float carDataLeft = layout.carData.position.x - layout.carData.pivot.x * layout.carData.width;
+  const bool carDataOnTheLeft = view == HudView::Chase;
+  const float left = carDataOnTheLeft ? carDataLeft + layout.carData.width : origin.x;
+  const float right = carDataOnTheLeft ? layout.lapPanel.position.x : std::min(layout.lapPanel.position.x, carDataLeft);
   layout.pauseMenuArea = {.min = {left + margin, origin.y + margin},
-                          .max = {layout.lapPanel.position.x - margin, bottom - margin}};
+                          .max = {right - margin, layout.screen.max.y - margin}};
   layout.pauseMenuWidth = std::min(layout.scaled(kPauseMenuWidth), layout.pauseMenuArea.width());
   return layout;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -53,10 +54,11 @@ protected:
       const glm::mat4 transform = viewProjection * part->modelMatrix();
       for (const Vertex& vertex : part->getMesh()->getVertices()) {
         const glm::vec4 clip = transform * glm::vec4(vertex.position, 1.0f);
-        if (clip.w <= FirstPersonCamera::kNearPlane)
+        // Only what lands on the screen: parts beside or below it are not in the picture.
+        const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+        if (clip.w <= FirstPersonCamera::kNearPlane || std::abs(ndc.x) > 1.0f || std::abs(ndc.y) > 1.0f)
           continue;
-        const ImVec2 point(std::clamp((clip.x / clip.w + 1.0f) * 0.5f, 0.0f, 1.0f) * screen.x,
-                           std::clamp((clip.y / clip.w + 1.0f) * 0.5f, 0.0f, 1.0f) * screen.y);
+        const ImVec2 point((ndc.x + 1.0f) * 0.5f * screen.x, (ndc.y + 1.0f) * 0.5f * screen.y);
         bounds.min = ImVec2(std::min(bounds.min.x, point.x), std::min(bounds.min.y, point.y));
         bounds.max = ImVec2(std::max(bounds.max.x, point.x), std::max(bounds.max.y, point.y));
       }

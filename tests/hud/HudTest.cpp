@@ -197,12 +197,15 @@ TEST_P(HudWindows, PanelsAndBannersSitWhereTheViewportPutsThem) {
   const auto expectAt = [](const char* name, ImVec2 pos, float width) {
     const ImGuiWindow* window = ImGuiHarness::shownWindow(name);
     ASSERT_NE(window, nullptr) << name;
-    EXPECT_FLOAT_EQ(window->Pos.x, pos.x) << name;
-    EXPECT_FLOAT_EQ(window->Pos.y, pos.y) << name;
-    EXPECT_FLOAT_EQ(window->Size.x, width) << name;
+    // Windows stand on whole pixels.
+    EXPECT_NEAR(window->Pos.x, pos.x, 1.0f) << name;
+    EXPECT_NEAR(window->Pos.y, pos.y, 1.0f) << name;
+    EXPECT_NEAR(window->Size.x, width, 1.0f) << name;
     EXPECT_GT(window->Size.y, 0.0f) << name;
   };
-  expectAt("Car Data", ImVec2((display.x - 250.0f * s) * 0.5f, display.y - 120.0f * s), 250.0f * s);
+  const ImGuiWindow* carData = ImGuiHarness::shownWindow("Car Data");
+  ASSERT_NE(carData, nullptr);
+  expectAt("Car Data", ImVec2(display.x - 270.0f * s, display.y - 20.0f * s - carData->Size.y), 250.0f * s);
   expectAt("Game Timer", ImVec2(display.x - 220.0f * s, 20.0f * s), 200.0f * s);
   expectAt("OffTrackWarning", ImVec2((display.x - 300.0f * s) * 0.5f, 50.0f * s), 300.0f * s);
 
@@ -381,16 +384,19 @@ TEST_P(PanelsOnScreen, NoPanelCoversAnotherOrTheCar) {
           EXPECT_FALSE(rect.overlaps(shownPanels[j].second))
               << describe(panel, rect) << " / " << describe(shownPanels[j].first, shownPanels[j].second);
         // The menu stands over the picture while the race is paused; the panels stay off the car.
-        if (layout.keepClear && std::string_view(panel) != "PAUSE MENU")
+        if (layout.keepClear && std::string_view(panel) != "PAUSE MENU") {
           EXPECT_FALSE(rect.overlaps(*layout.keepClear)) << describe(panel, rect) << " / the car";
+        }
       }
       for (const char* banner : banners) {
         const auto rect = rectOf(banner);
         if (!rect)
           continue;
-        for (const auto& [panel, panelRect] : shownPanels)
-          if (std::string_view(panel) != "PAUSE MENU")
+        for (const auto& [panel, panelRect] : shownPanels) {
+          if (std::string_view(panel) != "PAUSE MENU") {
             EXPECT_FALSE(rect->overlaps(panelRect)) << describe(banner, rect) << " / " << describe(panel, panelRect);
+          }
+        }
       }
       // A fresh reset question for the next round.
       imgui.frames(static_cast<int>(ResetConfirmation::kArmedSeconds * 60.0) + 10, draw);
