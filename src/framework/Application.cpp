@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "DebugLayer.h"
+#include "FrameRateText.h"
 #include "InputRouting.h"
 #include "rhi/SwapchainPass.h"
 
@@ -192,8 +193,7 @@ void Application::buildUi() {
       ImGuiWindowFlags_NoNavFocus;
   ImGui::Begin("ORVO Framework", nullptr, overlayFlags);
   ImGui::Text("GPU: %s", context->getDevice()->getName().c_str());
-  const float framerate = ImGui::GetIO().Framerate;
-  ImGui::Text("FPS: %.2f (%.2gms)", framerate, framerate != 0.0f ? 1000.0f / framerate : 0.0f);
+  ImGui::TextUnformatted(frameRateText(ImGui::GetIO().Framerate).c_str());
   ImGui::End();
   ImGui::PopStyleColor(3);
   for (auto& layer : layers)

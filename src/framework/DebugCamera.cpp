@@ -100,6 +100,14 @@ void DebugCamera::move(std::span<const bool> keys, float deltaSeconds) {
     position.y -= speed;
 }
 
+void DebugCamera::lookAt(const glm::vec3& eye, const glm::vec3& target) {
+  position = eye;
+  const glm::vec3 direction = glm::normalize(target - eye);
+  yaw = glm::degrees(std::atan2(direction.z, direction.x));
+  pitch = std::clamp(glm::degrees(std::asin(std::clamp(direction.y, -1.0f, 1.0f))), -kPitchLimit, kPitchLimit);
+  updateVectors();
+}
+
 Frustum DebugCamera::frustumPlanes() {
   return Frustum::fromMatrix(projectionMatrix() * viewMatrix());
 }

@@ -17,6 +17,8 @@ public:
   void onEvent(const SDL_Event& event) override;
   void onUpdate(float deltaSeconds) override;
   void setPosition(const glm::vec3& newPosition) override { position = newPosition; }
+  // Moves the camera to eye and turns it to face target (within the pitch limit).
+  void lookAt(const glm::vec3& eye, const glm::vec3& target);
   Frustum frustumPlanes() override;
 
   // One frame of keyboard movement from a key state indexed by SDL scancode (as SDL_GetKeyboardState

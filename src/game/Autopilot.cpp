@@ -43,15 +43,6 @@ void Autopilot::drive(float deltaSeconds) {
   chooseGear(deltaSeconds);
 }
 
-void Autopilot::release() {
-  sendAxis(SDL_GAMEPAD_AXIS_LEFTX, 0.0f);
-  sendAxis(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 0.0f);
-  sendAxis(SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0.0f);
-  sentSteering = 0.0f;
-  sentThrottle = 0.0f;
-  sentBrake = 0.0f;
-}
-
 void Autopilot::followLine() {
   // Search only a little ahead so that a nearby stretch of another part of the lap never wins.
   const glm::vec2 position = planar(car.getPosition());

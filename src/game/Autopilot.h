@@ -29,8 +29,6 @@ public:
 
   // Decides this frame's inputs and sends those that changed to the car as events.
   void drive(float deltaSeconds);
-  // Lets go of the stick and the pedals, so that nothing stays held when a player takes over.
-  void release();
 
   // Distance along the line since the start, growing past the lap length on later laps.
   float distanceDriven() const;

@@ -65,15 +65,19 @@ void CarObject::onKey(const SDL_KeyboardEvent& key) {
   switch (key.scancode) {
   case SDL_SCANCODE_W:
     keyThrottle = down;
+    keptPedals = false;
     break;
   case SDL_SCANCODE_S:
     keyBrake = down;
+    keptPedals = false;
     break;
   case SDL_SCANCODE_D:
     keySteerRight = down;
+    keptSteering = false;
     break;
   case SDL_SCANCODE_A:
     keySteerLeft = down;
+    keptSteering = false;
     break;
   case SDL_SCANCODE_UP:
     if (down && !key.repeat)
@@ -92,6 +96,7 @@ void CarObject::onGamepadAxis(const SDL_GamepadAxisEvent& motion) {
   const float value = static_cast<float>(motion.value) / kAxisScale;
   switch (motion.axis) {
   case SDL_GAMEPAD_AXIS_LEFTX:
+    keptSteering = false;
     // Stick to the left is positive steering. The most negative raw value would overshoot full
     // lock by a hair, hence the clamp.
     steering = std::clamp(-value, -1.0f, 1.0f);
@@ -113,6 +118,7 @@ void CarObject::onGamepadAxis(const SDL_GamepadAxisEvent& motion) {
   case SDL_GAMEPAD_AXIS_LEFT_TRIGGER: {
     const bool isThrottle = motion.axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER;
     float& pedal = isThrottle ? throttle : brake;
+    keptPedals = false;
     bool& pressed = isThrottle ? keyThrottle : keyBrake;
     pedal = std::clamp(value, 0.0f, 1.0f);
     if (pedal < kDeadZone) {
@@ -152,6 +158,12 @@ std::optional<DownshiftOutlook> CarObject::downshiftOutlook() const {
 }
 
 void CarObject::applyKeyboardInputs(float deltaSeconds) {
+  if (!keptPedals) {
+    throttle = keyThrottle ? 1.0f : 0.0f;
+    brake = keyBrake ? 1.0f : 0.0f;
+  }
+  if (keptSteering)
+    return;
   if (keySteerLeft)
     steering = std::min(steering + kKeySteerRate * deltaSeconds, 1.0f);
   if (keySteerRight)
@@ -164,8 +176,6 @@ void CarObject::applyKeyboardInputs(float deltaSeconds) {
     if (steering > -kSteerSnap && steering < kSteerSnap)
       steering = 0.0f;
   }
-  throttle = keyThrottle ? 1.0f : 0.0f;
-  brake = keyBrake ? 1.0f : 0.0f;
 }
 
 float CarObject::driveValue() const {
@@ -244,6 +254,16 @@ void CarObject::setPosition(const glm::vec3& newPosition) {
   position = newPosition;
   for (WheelObject* wheel : wheels)
     wheel->setPosition(newPosition);
+}
+
+void CarObject::handOver() {
+  // The held flags are the other driver's stick and pedals, not the driver's keys.
+  keySteerLeft = false;
+  keySteerRight = false;
+  keyThrottle = false;
+  keyBrake = false;
+  keptSteering = true;
+  keptPedals = true;
 }
 
 void CarObject::resetToSpawn() {

@@ -62,6 +62,9 @@ public:
   static float engineRpmAt(float rearWheelSpeed, const Gearbox& gearbox, int gear);
   // Back on the grid at the origin facing -Z; speeds, gear, inputs and the engine stay as they are.
   void resetToSpawn();
+  // The driver takes the car from another at speed (the autopilot): the steering and the pedals
+  // keep the values they had, each until the driver's own input for it changes it.
+  void handOver();
 
   Engine& getEngine() { return *engine; }
   const Engine& getEngine() const { return *engine; }
@@ -118,6 +121,9 @@ private:
   bool keySteerLeft = false;
   // True: the held keys drive; false: the last gamepad values stand.
   bool keyboardDriving = false;
+  // Values kept from a hand-over that the driver has not touched yet.
+  bool keptSteering = false;
+  bool keptPedals = false;
 };
 
 } // namespace orvo

@@ -29,6 +29,9 @@ bool isPlayerInput(const SDL_Event& event) {
   return isFreshKeyDown(event) || event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
 }
 
+// Where the free camera starts, in the car's frame: behind it (the car faces -Z) and above.
+constexpr glm::vec3 kFreeCameraFromCar{0.0f, 4.0f, 10.0f};
+
 template <class T, class... Arguments>
 std::shared_ptr<T> uploaded(const rhi::VulkanContext& context, Arguments... arguments) {
   auto model = std::make_shared<T>(arguments...);
@@ -79,7 +82,9 @@ GameLayer::GameLayer()
   auto follow = std::make_unique<FirstPersonCamera>(aspect, objects.car, 45.0f, 0.01f, 2048.0f);
   followCamera = follow.get();
   scene->setCamera(std::move(follow));
-  parkedDebugCamera = std::make_unique<DebugCamera>(aspect, glm::vec3(0.0f, 150.0f, 0.0f), -90.0f, 0.0f);
+  auto debug = std::make_unique<DebugCamera>(aspect);
+  debugCamera = debug.get();
+  parkedDebugCamera = std::move(debug);
 
   race->getLapTimer().loadHighscore();
   race->getHotLap().loadGhost();
@@ -177,7 +182,7 @@ void GameLayer::engageAutopilot(bool handOverOnInput) {
 }
 
 void GameLayer::handOverToPlayer() {
-  autopilot->release();
+  race->getCar().handOver();
   autopilot.reset();
   race->getLapTimer().keepRecords(true);
   logger->info("The car is yours");
@@ -225,6 +230,8 @@ void GameLayer::onEvent(const SDL_Event& event) {
 void GameLayer::toggleCamera() {
   if (!debugCameraActive) {
     logger->info("Switching to Debug Camera");
+    const CarObject& car = race->getCar();
+    debugCamera->lookAt(car.getPosition() + car.getRotation() * kFreeCameraFromCar, car.getPosition());
     parkedFollowCamera = scene->setCamera(std::move(parkedDebugCamera));
   } else {
     logger->info("Switching to Follow Camera");
@@ -274,16 +281,27 @@ void GameLayer::onRender(FrameContext& frame) {
   renderer->render(frame, {.cullingCamera = cullingCamera, .frustumCulling = frustumCullingEnabled});
 }
 
+HudView GameLayer::hudView() const {
+  if (debugCameraActive)
+    return HudView::Free;
+  return thirdPersonView ? HudView::Chase : HudView::Cockpit;
+}
+
 void GameLayer::onImGui() {
+  const HudLayout layout = HudLayout::ofMainViewport(hudView());
+  const ScaledText scaledText(layout);
   // The telemetry page takes the pause menu's place while it is open.
   telemetryOpen = telemetryOpen && paused;
   telemetryPage.draw(telemetryOpen, race->getTelemetry(), telemetryOut.empty() ? "telemetry.csv" : telemetryOut);
   if (!telemetryOpen)
-    pauseMenu.draw(paused, videoSettings, thirdPersonView, followCamera, &ghostShown, &inputsShown, &telemetryOpen);
+    pauseMenu.draw(layout, paused, videoSettings, thirdPersonView, followCamera, &ghostShown, &inputsShown,
+                   &telemetryOpen);
   sound->setVolume(videoSettings.volume);
-  hud.draw(race->getLapTimer(), CarReadout::of(race->getCar()), HotLapReadout::of(race->getHotLap()));
+  hud.draw(layout, race->getLapTimer(), CarReadout::of(race->getCar()), HotLapReadout::of(race->getHotLap()));
   if (inputsShown)
     InputDisplay::draw(carSample(race->getCar()));
+  if (autopilot && autopilotHandsOver)
+    Hud::drawDemoNotice(layout);
 }
 
 } // namespace orvo

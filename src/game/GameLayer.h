@@ -3,6 +3,7 @@
 #include "Autopilot.h"
 #include "GhostCarObject.h"
 #include "Hud.h"
+#include "HudLayout.h"
 #include "PauseMenu.h"
 #include "Race.h"
 #include "RaceObjects.h"
@@ -24,6 +25,8 @@
 #include <memory>
 
 namespace orvo {
+
+class DebugCamera;
 
 // The racing game: builds the race world, drives it every frame and takes the game's commands.
 class GameLayer : public ILayer {
@@ -67,6 +70,7 @@ private:
   void bakeTerrainShadow();
   void createBasicPipelines();
   void toggleCamera();
+  HudView hudView() const;
   void handOverToPlayer();
   void placeGhost();
 
@@ -83,6 +87,7 @@ private:
   std::shared_ptr<spdlog::logger> logger;
   std::unique_ptr<ICamera> parkedFollowCamera;
   std::unique_ptr<ICamera> parkedDebugCamera;
+  DebugCamera* debugCamera = nullptr;
   bool debugCameraActive = false;
   bool thirdPersonView = false;
   FirstPersonCamera* followCamera = nullptr;

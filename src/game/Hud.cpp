@@ -1,6 +1,7 @@
 #include "Hud.h"
 
 #include "CarObject.h"
+#include "TextWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,10 +30,25 @@ const ImVec4 kBehind{1.0f, 0.3f, 0.3f, 1.0f};
 const ImVec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const ImVec4 kDimmed{0.6f, 0.6f, 0.6f, 1.0f};
 const ImVec4 kWarningRed{1.0f, 0.0f, 0.0f, 1.0f};
+const ImVec4 kWarningButton{0.6f, 0.0f, 0.0f, 1.0f};
 
-// A banner centred on a point; banners ignore the viewport's origin.
+// A banner centred on a point.
 void placeBanner(const ImVec2& centre) {
   ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+}
+
+// Rounded to whole milliseconds before splitting, so 59.9996 s reads 01:00.000 rather than 00:60.000.
+std::string minutesAndSeconds(float seconds, int minuteDigits) {
+  const int64_t milliseconds = std::llround(std::max(0.0, static_cast<double>(seconds)) * 1000.0);
+  const int64_t minutes = milliseconds / 60000;
+  const double secondsInMinute = static_cast<double>(milliseconds % 60000) / 1000.0;
+  return fmt::format("{:0{}d}:{:06.3f}", minutes, minuteDigits, secondsInMinute);
+}
+
+// Text that breaks between words only, to the width left in the window.
+void wrappedText(const std::string& text) {
+  const std::string lines = wrapAtSpaces(text, ImGui::GetContentRegionAvail().x, imguiTextWidth);
+  ImGui::TextUnformatted(lines.c_str());
 }
 
 } // namespace
@@ -53,11 +69,7 @@ HotLapReadout HotLapReadout::of(const HotLap& hotLap) {
 }
 
 std::string lapTimeText(float seconds) {
-  // Rounded to whole milliseconds before splitting, so 59.9996 s reads 01:00.000 rather than 00:60.000.
-  const int64_t milliseconds = std::llround(std::max(0.0, static_cast<double>(seconds)) * 1000.0);
-  const int64_t minutes = milliseconds / 60000;
-  const double secondsInMinute = static_cast<double>(milliseconds % 60000) / 1000.0;
-  return fmt::format("{:02d}:{:06.3f}", minutes, secondsInMinute);
+  return minutesAndSeconds(seconds, 2);
 }
 
 std::string gearText(int gear) {
@@ -118,27 +130,57 @@ std::string finishBannerText(const LapTimer& laps) {
   return "Starting First Lap";
 }
 
-void Hud::draw(LapTimer& laps, const CarReadout& car, const HotLapReadout& hotLap) {
-  const ImGuiViewport& viewport = *ImGui::GetMainViewport();
+std::string resetConfirmationText(const LapTimer& laps) {
+  if (!laps.hasBestLap())
+    return "Click again to delete the record";
+  return "Click again to delete the record of " + minutesAndSeconds(laps.getBestLapTime(), 1);
+}
 
+bool ResetConfirmation::click(double now) {
+  if (isArmed(now)) {
+    armedAt.reset();
+    return true;
+  }
+  armedAt = now;
+  return false;
+}
+
+bool ResetConfirmation::isArmed(double now) const {
+  return armedAt && now - *armedAt < kArmedSeconds;
+}
+
+void Hud::draw(const HudLayout& layout, LapTimer& laps, const CarReadout& car, const HotLapReadout& hotLap) {
   const bool timing = laps.isLapTimerRunning();
   ImGui::PushStyleColor(ImGuiCol_WindowBg, timing ? ImVec4(0.0f, 0.2f, 0.0f, 0.6f) : ImVec4(0.2f, 0.0f, 0.0f, 0.6f));
   ImGui::PushStyleColor(ImGuiCol_Border, timing ? kGreenBorder : kRedBorder);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 2.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8.0f);
-  drawCarData(viewport, car);
-  drawGameTimer(viewport, laps, hotLap);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, layout.scaled(2.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, layout.scaled(8.0f));
+  drawCarData(layout, car);
+  drawGameTimer(layout, laps, hotLap);
   ImGui::PopStyleVar(2);
   ImGui::PopStyleColor(2);
 
-  drawBanners(viewport, laps, car, hotLap);
+  drawBanners(layout, laps, car, hotLap);
 }
 
-void Hud::drawCarData(const ImGuiViewport& viewport, const CarReadout& car) {
-  ImGui::SetNextWindowPos(
-      ImVec2((viewport.Size.x - 250.0f) * 0.5f + viewport.Pos.x, viewport.Pos.y + viewport.Size.y - 120.0f),
-      ImGuiCond_Always, ImVec2(0.0f, 0.0f));
-  ImGui::SetNextWindowSize(ImVec2(250.0f, 0.0f));
+void Hud::drawDemoNotice(const HudLayout& layout) {
+  layout.demoNotice.apply();
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.2f, 0.2f, 0.2f, 0.7f));
+  ImGui::PushStyleColor(ImGuiCol_Border, kAccent);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, layout.scaled(2.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, layout.scaled(8.0f));
+  if (ImGui::Begin("DemoNotice", nullptr, kBannerFlags)) {
+    ImGui::SetWindowFontScale(1.5f);
+    ImGui::TextColored(kAccent, "%s", kDemoNotice);
+    ImGui::SetWindowFontScale(1.0f);
+  }
+  ImGui::End();
+  ImGui::PopStyleVar(2);
+  ImGui::PopStyleColor(2);
+}
+
+void Hud::drawCarData(const HudLayout& layout, const CarReadout& car) {
+  layout.carData.apply();
   if (ImGui::Begin("Car Data", nullptr, kPanelFlags)) {
     const std::string warning = downshiftWarningText(car);
     ImGui::SetWindowFontScale(2.5f);
@@ -156,14 +198,14 @@ void Hud::drawCarData(const ImGuiViewport& viewport, const CarReadout& car) {
       ImGui::TextColored(kWarningRed, "%s", warning.c_str());
     ImGui::EndGroup();
 
-    drawRevBar(car);
+    drawRevBar(layout, car);
   }
   ImGui::End();
 }
 
-void Hud::drawRevBar(const CarReadout& car) {
+void Hud::drawRevBar(const HudLayout& layout, const CarReadout& car) {
   ImGui::PushStyleColor(ImGuiCol_PlotHistogram, revBarColor(car.rpm));
-  ImGui::ProgressBar(car.rpm / kRevScaleRpm, ImVec2(-1.0f, 10.0f), "");
+  ImGui::ProgressBar(car.rpm / kRevScaleRpm, ImVec2(-1.0f, layout.scaled(10.0f)), "");
   ImGui::PopStyleColor();
   if (!car.downshift)
     return;
@@ -172,14 +214,13 @@ void Hud::drawRevBar(const CarReadout& car) {
   const ImVec2 max = ImGui::GetItemRectMax();
   const float x = min.x + (max.x - min.x) * std::clamp(car.downshift->rpm / kRevScaleRpm, 0.0f, 1.0f);
   const ImVec4 color = car.downshift->destroysEngine ? kWarningRed : kRecordGold;
-  ImGui::GetWindowDrawList()->AddLine(ImVec2(x, min.y - 3.0f), ImVec2(x, max.y + 3.0f), ImGui::GetColorU32(color),
-                                      3.0f);
+  const float reach = layout.scaled(3.0f);
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(x, min.y - reach), ImVec2(x, max.y + reach), ImGui::GetColorU32(color),
+                                      reach);
 }
 
-void Hud::drawGameTimer(const ImGuiViewport& viewport, LapTimer& laps, const HotLapReadout& hotLap) {
-  ImGui::SetNextWindowPos(ImVec2(viewport.Pos.x + viewport.Size.x - 200.0f - 20.0f, viewport.Pos.y + 20.0f),
-                          ImGuiCond_Always, ImVec2(0.0f, 0.0f));
-  ImGui::SetNextWindowSize(ImVec2(200.0f, 0.0f));
+void Hud::drawGameTimer(const HudLayout& layout, LapTimer& laps, const HotLapReadout& hotLap) {
+  layout.lapPanel.apply();
   if (ImGui::Begin("Game Timer", nullptr, kPanelFlags)) {
     ImGui::TextColored(kAccent, "LAP TIME");
     ImGui::Separator();
@@ -197,13 +238,28 @@ void Hud::drawGameTimer(const ImGuiViewport& viewport, LapTimer& laps, const Hot
     drawHotLap(hotLap);
 
     // A running lap may still become the record, so the reset waits until the clock stops.
-    if (!laps.isLapTimerRunning()) {
-      ImGui::Spacing();
-      if (ImGui::Button("RESET RECORD", ImVec2(-1.0f, 0.0f)))
-        laps.resetBestLap();
-    }
+    if (!laps.isLapTimerRunning())
+      drawResetRecord(laps);
   }
   ImGui::End();
+}
+
+void Hud::drawResetRecord(LapTimer& laps) {
+  ImGui::Spacing();
+  const double now = ImGui::GetTime();
+  // One id for both labels, so the second click lands on the button the first one armed.
+  std::string label = "RESET RECORD###ResetRecord";
+  const bool armed = resetConfirmation.isArmed(now);
+  if (armed) {
+    const float width = ImGui::GetContentRegionAvail().x - ImGui::GetStyle().FramePadding.x * 2.0f;
+    label = wrapAtSpaces(resetConfirmationText(laps), width, imguiTextWidth) + "###ResetRecord";
+    ImGui::PushStyleColor(ImGuiCol_Button, kWarningButton);
+  }
+  const bool clicked = ImGui::Button(label.c_str(), ImVec2(-1.0f, 0.0f));
+  if (armed)
+    ImGui::PopStyleColor();
+  if (clicked && resetConfirmation.click(now))
+    laps.resetBestLap();
 }
 
 void Hud::drawHotLap(const HotLapReadout& hotLap) {
@@ -224,24 +280,22 @@ void Hud::drawHotLap(const HotLapReadout& hotLap) {
   }
   if (hotLap.lapLoss) {
     ImGui::PushStyleColor(ImGuiCol_Text, kBehind);
-    ImGui::TextWrapped("LAP LOST at %s", lapLossText(*hotLap.lapLoss).c_str());
+    wrappedText("LAP LOST at " + lapLossText(*hotLap.lapLoss));
     ImGui::PopStyleColor();
   }
 }
 
-void Hud::drawBanners(const ImGuiViewport& viewport, const LapTimer& laps, const CarReadout& car,
+void Hud::drawBanners(const HudLayout& layout, const LapTimer& laps, const CarReadout& car,
                       const HotLapReadout& hotLap) {
   const HudBanners banners = visibleBanners(laps, car.engineFailed);
 
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.2f, 0.2f, 0.2f, 0.7f));
   ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 2.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, layout.scaled(2.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, layout.scaled(8.0f));
 
   if (banners.offTrack) {
-    ImGui::SetNextWindowPos(ImVec2((viewport.Size.x - 300.0f) * 0.5f + viewport.Pos.x, viewport.Pos.y + 50.0f),
-                            ImGuiCond_Always, ImVec2(0.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(300.0f, 0.0f));
+    layout.offTrackWarning.apply();
     ImGui::PushStyleColor(ImGuiCol_Border, kRedBorder);
     if (ImGui::Begin("OffTrackWarning", nullptr, kPanelFlags)) {
       const float offTrackTime = laps.getOffTrackTime();
@@ -253,7 +307,7 @@ void Hud::drawBanners(const ImGuiViewport& viewport, const LapTimer& laps, const
       ImGui::Separator();
       ImGui::Text("Lap Invalid in: %.1fs", std::max(LapTimer::kTrackLimitsAllowance - offTrackTime, 0.0f));
       ImGui::PushStyleColor(ImGuiCol_PlotHistogram, kRecordGold);
-      ImGui::ProgressBar(offTrackTime / LapTimer::kTrackLimitsAllowance, ImVec2(-1.0f, 15.0f), "");
+      ImGui::ProgressBar(offTrackTime / LapTimer::kTrackLimitsAllowance, ImVec2(-1.0f, layout.scaled(15.0f)), "");
       ImGui::PopStyleColor();
     }
     ImGui::End();
@@ -261,7 +315,7 @@ void Hud::drawBanners(const ImGuiViewport& viewport, const LapTimer& laps, const
   }
 
   if (banners.lapInvalidated) {
-    placeBanner(ImVec2(viewport.Size.x * 0.5f, 150.0f));
+    placeBanner(layout.invalidBanner);
     ImGui::PushStyleColor(ImGuiCol_Border, kRedBorder);
     if (ImGui::Begin("InvalidBanner", nullptr, kBannerFlags)) {
       ImGui::SetWindowFontScale(2.0f);
@@ -275,7 +329,7 @@ void Hud::drawBanners(const ImGuiViewport& viewport, const LapTimer& laps, const
   }
 
   if (banners.engineFailure) {
-    placeBanner(ImVec2(viewport.Size.x * 0.5f, 220.0f));
+    placeBanner(layout.engineBanner);
     ImGui::PushStyleColor(ImGuiCol_Border, kRedBorder);
     if (ImGui::Begin("EngineFailureBanner", nullptr, kBannerFlags)) {
       ImGui::SetWindowFontScale(2.0f);
@@ -287,7 +341,7 @@ void Hud::drawBanners(const ImGuiViewport& viewport, const LapTimer& laps, const
   }
 
   if (banners.finish) {
-    placeBanner(ImVec2(viewport.Size.x * 0.5f, viewport.Size.y * 0.3f));
+    placeBanner(layout.finishBanner);
     ImGui::PushStyleColor(ImGuiCol_Border, laps.isLapValid() ? kGreenBorder : kRedBorder);
     if (ImGui::Begin("FinishBanner", nullptr, kBannerFlags)) {
       ImGui::SetWindowFontScale(2.5f);

@@ -3,6 +3,7 @@
 #include "Downshift.h"
 #include "Engine.h"
 #include "HotLap.h"
+#include "HudLayout.h"
 #include "LapTimer.h"
 
 #include <imgui.h>
@@ -66,24 +67,47 @@ std::string lapLossText(const LapLoss& loss);
 std::string downshiftWarningText(const CarReadout& car);
 // The finish banner's line: the last valid lap, "Starting First Lap" before one, "LAP INVALID".
 std::string finishBannerText(const LapTimer& laps);
+// What the record reset asks before it deletes: "Click again to delete the record of 1:21.624".
+std::string resetConfirmationText(const LapTimer& laps);
+
+// The record reset asks twice: a first click arms it for a few seconds, and only a second click
+// within them deletes the record, so one stray click loses nothing.
+class ResetConfirmation {
+public:
+  static constexpr double kArmedSeconds = 4.0;
+
+  // Whether this click, at `now` seconds, confirms the reset.
+  bool click(double now);
+  bool isArmed(double now) const;
+
+private:
+  std::optional<double> armedAt;
+};
 
 // The heads-up display: the "Car Data" and "Game Timer" panels, tinted green while a lap is timed
 // and red otherwise, and the off-track, lap-invalidated, engine-failure and finish banners.
-// Drawn inside an ImGui frame; its only action, the record reset, is done on the lap timer.
+// Drawn inside an ImGui frame where the layout puts them; its only action, the record reset, is
+// done on the lap timer.
 class Hud {
 public:
   static constexpr float kRevScaleRpm = Engine::kLimiterRpm;
   static constexpr float kRevWarningFraction = 0.95f;
+  static constexpr const char* kDemoNotice = "DEMO - press any key to drive";
 
-  void draw(LapTimer& laps, const CarReadout& car, const HotLapReadout& hotLap = {});
+  void draw(const HudLayout& layout, LapTimer& laps, const CarReadout& car, const HotLapReadout& hotLap = {});
+  // Says, while the autopilot drives a demo, how to take the car.
+  static void drawDemoNotice(const HudLayout& layout);
 
 private:
-  static void drawCarData(const ImGuiViewport& viewport, const CarReadout& car);
-  static void drawRevBar(const CarReadout& car);
-  static void drawGameTimer(const ImGuiViewport& viewport, LapTimer& laps, const HotLapReadout& hotLap);
+  static void drawCarData(const HudLayout& layout, const CarReadout& car);
+  static void drawRevBar(const HudLayout& layout, const CarReadout& car);
+  void drawGameTimer(const HudLayout& layout, LapTimer& laps, const HotLapReadout& hotLap);
+  void drawResetRecord(LapTimer& laps);
   static void drawHotLap(const HotLapReadout& hotLap);
-  static void drawBanners(const ImGuiViewport& viewport, const LapTimer& laps, const CarReadout& car,
+  static void drawBanners(const HudLayout& layout, const LapTimer& laps, const CarReadout& car,
                           const HotLapReadout& hotLap);
+
+  ResetConfirmation resetConfirmation;
 };
 
 } // namespace orvo

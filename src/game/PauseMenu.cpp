@@ -33,24 +33,26 @@ PauseMenu::PauseMenu(std::filesystem::path configFile, std::shared_ptr<spdlog::l
                      VideoSettingsSink videoSink)
     : configPath(std::move(configFile)), logger(std::move(gameLog)), applyVideo(std::move(videoSink)) {}
 
-void PauseMenu::draw(bool& paused, VideoSettings& video, bool& thirdPersonView, FirstPersonCamera* camera,
-                     bool* ghostShown, bool* inputsShown, bool* telemetryOpen) {
+void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video, bool& thirdPersonView,
+                     FirstPersonCamera* camera, bool* ghostShown, bool* inputsShown, bool* telemetryOpen) {
   if (!paused)
     return;
-  const ImGuiViewport& viewport = *ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(ImVec2(viewport.Pos.x + viewport.Size.x * 0.5f, viewport.Pos.y + viewport.Size.y * 0.5f),
-                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(450.0f, 0.0f));
+  ImGui::SetNextWindowPos(layout.pauseMenuCentre(height), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(layout.pauseMenuWidth, 0.0f));
+  // Taller than its area, the menu scrolls rather than covering a panel.
+  ImGui::SetNextWindowSizeConstraints(ImVec2(layout.pauseMenuWidth, 0.0f),
+                                      ImVec2(layout.pauseMenuWidth, layout.pauseMenuArea.height()));
 
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(10.0f, 15.0f));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(20.0f, 20.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, layout.scaled(12.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, layout.scaled(6.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(layout.scaled(10.0f), layout.scaled(15.0f)));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(layout.scaled(20.0f), layout.scaled(20.0f)));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.05f, 0.05f, 0.05f, 0.9f));
   ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 1.0f, 0.8f, 0.5f));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 2.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, layout.scaled(2.0f));
 
   if (ImGui::Begin("PAUSE MENU", &paused, kMenuFlags)) {
+    height = ImGui::GetWindowHeight();
     ImGui::SetWindowFontScale(1.5f);
     ImGui::TextColored(ImVec4(0.0f, 1.0f, 0.8f, 1.0f), "GAME PAUSED");
     ImGui::SetWindowFontScale(1.0f);
@@ -58,7 +60,7 @@ void PauseMenu::draw(bool& paused, VideoSettings& video, bool& thirdPersonView, 
     ImGui::Spacing();
 
     if (coloredButton("RESUME RACE", ImVec4(0.0f, 0.6f, 0.5f, 1.0f), ImVec4(0.0f, 0.8f, 0.7f, 1.0f),
-                      ImVec2(-1.0f, 45.0f)))
+                      ImVec2(-1.0f, layout.scaled(45.0f))))
       paused = false;
 
     ImGui::TextUnformatted("VIDEO SETTINGS");
@@ -99,7 +101,7 @@ void PauseMenu::draw(bool& paused, VideoSettings& video, bool& thirdPersonView, 
     ImGui::Spacing();
 
     if (coloredButton("QUIT TO DESKTOP", ImVec4(0.4f, 0.0f, 0.0f, 1.0f), ImVec4(0.7f, 0.0f, 0.0f, 1.0f),
-                      ImVec2(-1.0f, 40.0f))) {
+                      ImVec2(-1.0f, layout.scaled(40.0f)))) {
       SDL_Event quit{};
       quit.type = SDL_EVENT_QUIT;
       SDL_PushEvent(&quit);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HudLayout.h"
 #include "framework/VideoSettings.h"
 
 #include <spdlog/logger.h>
@@ -24,14 +25,14 @@ public:
   PauseMenu(std::filesystem::path configFile, std::shared_ptr<spdlog::logger> gameLog,
             VideoSettingsSink videoSink = applyVideoSettings);
 
-  // Draws nothing unless paused. "RESUME RACE" clears paused; the check box flips
-  // video.fullscreen, saves the file and passes the settings on; the view choice sets
-  // thirdPersonView, which the camera takes on the next frame; the slider sets video.volume and
-  // saves the file once let go; quitting pushes SDL_EVENT_QUIT.
-  // With ghostShown, a check box switches the best lap's ghost car on and off; with inputsShown,
-  // one switches the input display; with telemetryOpen, "TELEMETRY" opens the telemetry page.
-  void draw(bool& paused, VideoSettings& video, bool& thirdPersonView, FirstPersonCamera* camera,
-            bool* ghostShown = nullptr, bool* inputsShown = nullptr, bool* telemetryOpen = nullptr);
+  // Draws nothing unless paused; where the layout keeps it clear of the panels. "RESUME RACE" clears paused; the check
+  // box flips video.fullscreen, saves the file and passes the settings on; the view choice sets thirdPersonView, which
+  // the camera takes on the next frame; the slider sets video.volume and saves the file once let go; quitting pushes
+  // SDL_EVENT_QUIT. With ghostShown, a check box switches the best lap's ghost car on and off; with inputsShown, one
+  // switches the input display; with telemetryOpen, "TELEMETRY" opens the telemetry page.
+  void draw(const HudLayout& layout, bool& paused, VideoSettings& video, bool& thirdPersonView,
+            FirstPersonCamera* camera, bool* ghostShown = nullptr, bool* inputsShown = nullptr,
+            bool* telemetryOpen = nullptr);
 
   static constexpr const char* kCameraViews[] = {"Third Person", "First Person"};
 
@@ -39,6 +40,8 @@ private:
   std::filesystem::path configPath;
   std::shared_ptr<spdlog::logger> logger;
   VideoSettingsSink applyVideo;
+  // The menu's height as last drawn; it places the menu before its content is laid out.
+  float height = 0.0f;
 };
 
 } // namespace orvo

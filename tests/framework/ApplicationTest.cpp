@@ -1,4 +1,5 @@
 #include "framework/Application.h"
+#include "framework/FrameRateText.h"
 #include "framework/rhi/VulkanContext.h"
 
 #include "OffscreenApplication.h"
@@ -90,6 +91,16 @@ TEST(Application, StartsRendersFramesAndQuits) {
   EXPECT_EQ(text.find("[critical]"), std::string::npos) << text;
 }
 
+TEST(FrameRateText, FrameTimeHasOneDecimalAtAnyRate) {
+  const struct {
+    float framesPerSecond;
+    const char* text;
+  } cases[] = {{6.67f, "FPS: 6.67 (149.9ms)"}, {5.0f, "FPS: 5.00 (200.0ms)"},     {0.5f, "FPS: 0.50 (2000.0ms)"},
+               {60.0f, "FPS: 60.00 (16.7ms)"}, {1000.0f, "FPS: 1000.00 (1.0ms)"}, {0.0f, "FPS: 0.00 (0.0ms)"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(frameRateText(c.framesPerSecond), c.text) << c.framesPerSecond;
+}
+
 TEST(FrameDelta, IsClampedToOneMillisecondAndOneTenth) {
   struct Case {
     uint64_t elapsedNanoseconds;
@@ -102,7 +113,9 @@ TEST(FrameDelta, IsClampedToOneMillisecondAndOneTenth) {
 
 using ApplicationDeathTest = ::testing::Test;
 
-void logToStderr() { spdlog::set_default_logger(spdlog::stderr_color_mt("stderr")); }
+void logToStderr() {
+  spdlog::set_default_logger(spdlog::stderr_color_mt("stderr"));
+}
 
 TEST_F(ApplicationDeathTest, SecondLayerOfTheSameTypeIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,5 +1,6 @@
 #include "game/GameLayer.h"
 #include "framework/Application.h"
+#include "framework/DebugCamera.h"
 #include "framework/DebugLayer.h"
 #include "framework/Geometry.h"
 #include "framework/rhi/Buffer.h"
@@ -14,6 +15,7 @@
 #include <vk_mem_alloc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -326,19 +328,70 @@ TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesThe
     game->onEvent(event);
   EXPECT_TRUE(game->isAutopilotDriving());
 
+  // Into a bend, where letting go of the wheel runs the car off.
+  for (int i = 0; i < 3000 && std::abs(car.getSteering()) < 0.1f; ++i)
+    runFrames(1);
+  const float steering = car.getSteering();
+  const float throttle = car.getThrottle();
+  ASSERT_GE(std::abs(steering), 0.1f) << "the autopilot never steered";
+
+  // A button that is no driving input takes the car and leaves steering and pedals where they were.
   SDL_Event button{};
   button.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
   button.gbutton.button = SDL_GAMEPAD_BUTTON_WEST;
   button.gbutton.down = true;
   game->onEvent(button);
+  car.onEvent(button);
   EXPECT_FALSE(game->isAutopilotDriving());
-  runFrames(2);
-  EXPECT_EQ(car.getThrottle(), 0.0f) << "the autopilot's foot left the pedal";
-  EXPECT_EQ(car.getSteering(), 0.0f);
+  const SDL_Event shiftUp = keyDown(SDL_SCANCODE_UP);
+  car.onEvent(shiftUp);
+  runFrames(5);
+  EXPECT_EQ(car.getSteering(), steering) << "the wheel stays where the autopilot held it";
+  EXPECT_EQ(car.getThrottle(), throttle);
+
+  // The player's own pedal takes the pedals only; the own steering takes the wheel.
+  car.onEvent(keyDown(SDL_SCANCODE_W));
+  runFrames(1);
+  EXPECT_EQ(car.getThrottle(), 1.0f);
+  EXPECT_EQ(car.getSteering(), steering);
+  car.onEvent(keyDown(steering > 0.0f ? SDL_SCANCODE_D : SDL_SCANCODE_A));
+  runFrames(1);
+  EXPECT_LT(std::abs(car.getSteering()), std::abs(steering));
 
   game->engageAutopilot(true);
   game->onEvent(keyDown(SDL_SCANCODE_W));
   EXPECT_FALSE(game->isAutopilotDriving()) << "a key takes the car over too";
+}
+
+TEST_F(GameOnLavapipe, TheFreeCameraStartsBehindAndAboveTheCarLookingAtIt) {
+  constexpr float kDt = 1.0f / 60.0f;
+  CarObject& car = game->getRace().getCar();
+  Scene& scene = *application->getScene();
+  FrameContext frame;
+  // Somewhere along the lap, turned away from the grid's heading.
+  game->engageAutopilot(false);
+  for (int i = 0; i < 600; ++i) {
+    game->onUpdate(kDt);
+    scene.onUpdate(kDt, frame);
+  }
+
+  for (int round = 0; round < 2; ++round) {
+    game->onEvent(keyDown(SDL_SCANCODE_F4));
+    ASSERT_TRUE(game->isDebugCameraActive());
+    const auto* camera = dynamic_cast<const DebugCamera*>(scene.getCamera());
+    ASSERT_NE(camera, nullptr);
+    const glm::vec3 toCar = car.getPosition() - camera->getPosition();
+    const glm::vec3 carForward = car.getRotation() * glm::vec3(0.0f, 0.0f, -1.0f);
+    EXPECT_GT(glm::dot(glm::normalize(toCar), camera->getFront()), 0.999f) << "looking at the car";
+    EXPECT_GT(glm::dot(toCar, carForward), 2.0f) << "behind it";
+    EXPECT_GT(-toCar.y, 2.0f) << "above it";
+    EXPECT_LT(glm::length(toCar), 30.0f) << "near enough to see it";
+    game->onEvent(keyDown(SDL_SCANCODE_F4));
+    for (int i = 0; i < 60; ++i) {
+      game->onUpdate(kDt);
+      scene.onUpdate(kDt, frame);
+    }
+  }
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "game/Hud.h"
+#include "game/PauseMenu.h"
+#include "game/TextWrap.h"
 
 #include "ImGuiHarness.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/null_sink.h>
+
+#include <algorithm>
+#include <array>
 
 #include <filesystem>
 #include <fstream>
@@ -167,6 +172,9 @@ TEST_P(HudWindows, PanelsAndBannersSitWhereTheViewportPutsThem) {
   const ImVec2 display = GetParam();
   ImGuiHarness imgui(display);
   Hud hud;
+  const HudLayout layout = HudLayout::of(ImVec2(0.0f, 0.0f), display, HudView::Cockpit);
+  // The display's own measures at 720 high, in proportion to the height elsewhere.
+  const float s = display.y / 720.0f;
   allBannersUp(*laps);
   ASSERT_EQ(visibleBanners(*laps, true), (HudBanners{true, true, true, true}));
   const CarReadout car{.gear = 3,
@@ -180,20 +188,26 @@ TEST_P(HudWindows, PanelsAndBannersSitWhereTheViewportPutsThem) {
                                          SectorReadout{.time = 31.0f, .delta = 0.2f, .fromLastLap = true},
                                          SectorReadout{}},
                              .lapLoss = LapLoss{.corner = 3, .lapDistance = 812.0f, .offTrackSeconds = 0.4f}};
-  imgui.frames(3, [&] { hud.draw(*laps, car, hotLap); });
+  imgui.frames(3, [&] {
+    const ScaledText text(layout);
+    hud.draw(layout, *laps, car, hotLap);
+  });
   EXPECT_TRUE(imgui.stacksBalanced());
 
   const auto expectAt = [](const char* name, ImVec2 pos, float width) {
     const ImGuiWindow* window = ImGuiHarness::shownWindow(name);
     ASSERT_NE(window, nullptr) << name;
-    EXPECT_FLOAT_EQ(window->Pos.x, pos.x) << name;
-    EXPECT_FLOAT_EQ(window->Pos.y, pos.y) << name;
-    EXPECT_FLOAT_EQ(window->Size.x, width) << name;
+    // Windows stand on whole pixels.
+    EXPECT_NEAR(window->Pos.x, pos.x, 1.0f) << name;
+    EXPECT_NEAR(window->Pos.y, pos.y, 1.0f) << name;
+    EXPECT_NEAR(window->Size.x, width, 1.0f) << name;
     EXPECT_GT(window->Size.y, 0.0f) << name;
   };
-  expectAt("Car Data", ImVec2((display.x - 250.0f) * 0.5f, display.y - 120.0f), 250.0f);
-  expectAt("Game Timer", ImVec2(display.x - 220.0f, 20.0f), 200.0f);
-  expectAt("OffTrackWarning", ImVec2((display.x - 300.0f) * 0.5f, 50.0f), 300.0f);
+  const ImGuiWindow* carData = ImGuiHarness::shownWindow("Car Data");
+  ASSERT_NE(carData, nullptr);
+  expectAt("Car Data", ImVec2(display.x - 270.0f * s, display.y - 20.0f * s - carData->Size.y), 250.0f * s);
+  expectAt("Game Timer", ImVec2(display.x - 220.0f * s, 20.0f * s), 200.0f * s);
+  expectAt("OffTrackWarning", ImVec2((display.x - 300.0f * s) * 0.5f, 50.0f * s), 300.0f * s);
 
   const auto expectCentredAt = [](const char* name, ImVec2 centre) {
     const ImGuiWindow* window = ImGuiHarness::shownWindow(name);
@@ -202,15 +216,15 @@ TEST_P(HudWindows, PanelsAndBannersSitWhereTheViewportPutsThem) {
     EXPECT_NEAR(window->Pos.y + window->Size.y * 0.5f, centre.y, 1.0f) << name;
     EXPECT_GT(window->Size.x, 100.0f) << name;
   };
-  expectCentredAt("InvalidBanner", ImVec2(display.x * 0.5f, 150.0f));
-  expectCentredAt("EngineFailureBanner", ImVec2(display.x * 0.5f, 220.0f));
+  expectCentredAt("InvalidBanner", ImVec2(display.x * 0.5f, 150.0f * s));
+  expectCentredAt("EngineFailureBanner", ImVec2(display.x * 0.5f, 220.0f * s));
   expectCentredAt("FinishBanner", ImVec2(display.x * 0.5f, display.y * 0.3f));
 }
 
 TEST_P(HudWindows, OnlyThePanelsWhenNoBannerIsDue) {
   ImGuiHarness imgui(GetParam());
   Hud hud;
-  imgui.frames(2, [&] { hud.draw(*laps, CarReadout{}); });
+  imgui.frames(2, [&] { hud.draw(HudLayout::ofMainViewport(HudView::Cockpit), *laps, CarReadout{}); });
   EXPECT_NE(ImGuiHarness::shownWindow("Car Data"), nullptr);
   EXPECT_NE(ImGuiHarness::shownWindow("Game Timer"), nullptr);
   for (const char* banner : {"OffTrackWarning", "InvalidBanner", "EngineFailureBanner", "FinishBanner"})
@@ -218,37 +232,206 @@ TEST_P(HudWindows, OnlyThePanelsWhenNoBannerIsDue) {
   EXPECT_TRUE(imgui.stacksBalanced());
 }
 
-INSTANTIATE_TEST_SUITE_P(Viewports, HudWindows, ::testing::Values(ImVec2(1280.0f, 720.0f), ImVec2(1920.0f, 1080.0f)),
-                         [](const auto& param) {
-                           return std::to_string(static_cast<int>(param.param.x)) + "x" +
-                                  std::to_string(static_cast<int>(param.param.y));
-                         });
+std::string sizeName(const ::testing::TestParamInfo<ImVec2>& param) {
+  return std::to_string(static_cast<int>(param.param.x)) + "x" + std::to_string(static_cast<int>(param.param.y));
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewports, HudWindows,
+                         ::testing::Values(ImVec2(1280.0f, 720.0f), ImVec2(1920.0f, 1080.0f), ImVec2(800.0f, 600.0f)),
+                         sizeName);
 
 using ResetRecord = LapTimerFixture;
 
-TEST_F(ResetRecord, OfferedOnlyWhileStoppedAndForgetsTheRecordWhenPressed) {
+TEST_F(ResetRecord, AsksForASecondClickWithinAFewSecondsBeforeItDeletes) {
+  std::ofstream(laps->getHighscorePath()) << "81.624\n";
+  laps->loadHighscore();
+  ASSERT_TRUE(laps->hasBestLap());
+  EXPECT_EQ(resetConfirmationText(*laps), "Click again to delete the record of 1:21.624");
   ImGuiHarness imgui(ImVec2(1280.0f, 720.0f));
   Hud hud;
-  const auto draw = [&] { hud.draw(*laps, CarReadout{}); };
-  laps->toggleTimer();
-  drive(1.0f);
-  laps->toggleTimer();
-  ASSERT_TRUE(laps->hasBestLap());
-  ASSERT_TRUE(fs::exists(laps->getHighscorePath()));
+  const auto draw = [&] { hud.draw(HudLayout::ofMainViewport(HudView::Cockpit), *laps, CarReadout{}); };
 
   laps->toggleTimer();
   imgui.frames(2, draw);
-  EXPECT_FALSE(imgui.find("Game Timer", "RESET RECORD", draw)) << "hidden while the clock runs";
+  EXPECT_FALSE(imgui.find("Game Timer", "###ResetRecord", draw)) << "hidden while the clock runs";
 
   laps->resetLap();
   imgui.frames(2, draw);
-  const auto button = imgui.find("Game Timer", "RESET RECORD", draw);
+  const auto button = imgui.find("Game Timer", "###ResetRecord", draw);
   ASSERT_TRUE(button);
+  imgui.click(*button, draw);
+  EXPECT_TRUE(laps->hasBestLap()) << "one click only asks";
+  EXPECT_TRUE(fs::exists(laps->getHighscorePath()));
+
+  // The question lapses: the next click asks again.
+  imgui.frames(static_cast<int>(ResetConfirmation::kArmedSeconds * 60.0) + 10, draw);
+  imgui.click(*button, draw);
+  EXPECT_TRUE(laps->hasBestLap()) << "a click after the question lapsed only asks again";
+
   imgui.click(*button, draw);
   EXPECT_FALSE(laps->hasBestLap());
   EXPECT_FALSE(fs::exists(laps->getHighscorePath()));
   EXPECT_TRUE(imgui.stacksBalanced());
 }
+
+TEST(LapLossText, BreaksBetweenWordsOnlyAtEveryWidth) {
+  ImGuiHarness imgui(ImVec2(1280.0f, 720.0f));
+  const std::string text =
+      "LAP LOST at " + lapLossText(LapLoss{.corner = 1, .lapDistance = 412.0f, .offTrackSeconds = 0.49f});
+  imgui.frame([&] {
+    for (float width = 40.0f; width <= 400.0f; width += 7.0f) {
+      const std::string wrapped = wrapAtSpaces(text, width, imguiTextWidth);
+      std::string rejoined = wrapped;
+      std::ranges::replace(rejoined, '\n', ' ');
+      EXPECT_EQ(rejoined, text) << width << ": breaks only where a space was";
+      for (const std::string_view number : {"0.49", "412"})
+        EXPECT_NE(wrapped.find(number), std::string::npos) << width << ": " << wrapped;
+      size_t start = 0;
+      for (size_t end = wrapped.find('\n'); end != std::string::npos; end = wrapped.find('\n', start)) {
+        const std::string_view line(wrapped.data() + start, end - start);
+        EXPECT_TRUE(imguiTextWidth(line) <= width || line.find(' ') == std::string_view::npos)
+            << width << ": a line with room to break is too wide: " << line;
+        start = end + 1;
+      }
+    }
+  });
+}
+
+// Everything each panel can show at once, over screens of the sizes players use, in each view.
+class PanelsOnScreen : public LapTimerFixture, public ::testing::WithParamInterface<ImVec2> {
+protected:
+  struct Shown {
+    bool paused = false;
+    HudView view = HudView::Cockpit;
+  };
+
+  void drawAll(const Shown& shown) {
+    bool paused = shown.paused;
+    const HudLayout layout = HudLayout::ofMainViewport(shown.view);
+    const ScaledText text(layout);
+    menu.draw(layout, paused, video, thirdPerson, nullptr, &ghostShown);
+    hud.draw(layout, *laps, car, hotLap);
+    if (!paused)
+      Hud::drawDemoNotice(layout);
+  }
+
+  static std::optional<ScreenRect> rectOf(const char* name) {
+    const ImGuiWindow* window = ImGuiHarness::shownWindow(name);
+    if (window == nullptr)
+      return std::nullopt;
+    return ScreenRect{.min = window->Pos,
+                      .max = ImVec2(window->Pos.x + window->Size.x, window->Pos.y + window->Size.y)};
+  }
+
+  Hud hud;
+  PauseMenu menu{folder / "config.ini", std::make_shared<spdlog::logger>("menu"), [](const VideoSettings&) {}};
+  VideoSettings video;
+  bool thirdPerson = false;
+  bool ghostShown = true;
+  const CarReadout car{.gear = 3,
+                       .speedKmh = 288.0f,
+                       .rpm = 8700.0f,
+                       .engineFailed = true,
+                       .downshift = DownshiftOutlook{.gear = 2, .rpm = 12180.0f, .destroysEngine = true}};
+  const HotLapReadout hotLap{.liveDelta = -10.25f,
+                             .sectors = {SectorReadout{.time = 30.0f, .delta = -0.1f},
+                                         SectorReadout{.time = 31.0f, .delta = 10.2f, .fromLastLap = true},
+                                         SectorReadout{}},
+                             .lapLoss = LapLoss{.corner = 3, .lapDistance = 812.0f, .offTrackSeconds = 0.49f}};
+};
+
+std::string describe(const char* name, const std::optional<ScreenRect>& rect) {
+  if (!rect)
+    return std::string(name) + " not shown";
+  return std::string(name) + " (" + std::to_string(rect->min.x) + ", " + std::to_string(rect->min.y) + ")-(" +
+         std::to_string(rect->max.x) + ", " + std::to_string(rect->max.y) + ")";
+}
+
+TEST_P(PanelsOnScreen, NoPanelCoversAnotherOrTheCar) {
+  const ImVec2 size = GetParam();
+  ImGuiHarness imgui(size);
+  std::ofstream(laps->getHighscorePath()) << "81.624\n";
+  laps->loadHighscore();
+  // The banners stay up while the lap timer is not stepped; the stopped clock offers the reset.
+  allBannersUp(*laps);
+  laps->toggleTimer();
+
+  for (const HudView view : {HudView::Cockpit, HudView::Chase, HudView::Free}) {
+    for (const bool paused : {false, true}) {
+      const Shown shown{.paused = paused, .view = view};
+      const auto draw = [&] { drawAll(shown); };
+      imgui.frames(3, draw);
+      // The lap panel at its tallest: the record reset asking for its second click.
+      const auto reset = imgui.find("Game Timer", "###ResetRecord", draw);
+      ASSERT_TRUE(reset);
+      imgui.click(*reset, draw);
+      imgui.frames(3, draw);
+      ASSERT_TRUE(laps->hasBestLap());
+
+      const HudLayout layout = HudLayout::of(ImVec2(0.0f, 0.0f), size, view);
+      const char* const panels[] = {"Car Data", "Game Timer", paused ? "PAUSE MENU" : "DemoNotice"};
+      const char* const banners[] = {"OffTrackWarning", "InvalidBanner", "EngineFailureBanner", "FinishBanner"};
+      std::vector<std::pair<const char*, ScreenRect>> shownPanels;
+      for (const char* panel : panels) {
+        const auto rect = rectOf(panel);
+        ASSERT_TRUE(rect) << panel;
+        shownPanels.emplace_back(panel, *rect);
+      }
+      for (size_t i = 0; i < shownPanels.size(); ++i) {
+        const auto& [panel, rect] = shownPanels[i];
+        EXPECT_TRUE(layout.screen.contains(rect)) << describe(panel, rect);
+        for (size_t j = i + 1; j < shownPanels.size(); ++j)
+          EXPECT_FALSE(rect.overlaps(shownPanels[j].second))
+              << describe(panel, rect) << " / " << describe(shownPanels[j].first, shownPanels[j].second);
+        // The menu stands over the picture while the race is paused; the panels stay off the car.
+        if (layout.keepClear && std::string_view(panel) != "PAUSE MENU") {
+          EXPECT_FALSE(rect.overlaps(*layout.keepClear)) << describe(panel, rect) << " / the car";
+        }
+      }
+      for (const char* banner : banners) {
+        const auto rect = rectOf(banner);
+        if (!rect)
+          continue;
+        for (const auto& [panel, panelRect] : shownPanels) {
+          if (std::string_view(panel) != "PAUSE MENU") {
+            EXPECT_FALSE(rect->overlaps(panelRect)) << describe(banner, rect) << " / " << describe(panel, panelRect);
+          }
+        }
+      }
+      // A fresh reset question for the next round.
+      imgui.frames(static_cast<int>(ResetConfirmation::kArmedSeconds * 60.0) + 10, draw);
+    }
+  }
+  EXPECT_TRUE(imgui.stacksBalanced());
+}
+
+using TextScale = LapTimerFixture;
+
+// The text grows with the window's height, so a panel keeps its share of the picture.
+TEST_F(TextScale, PanelsKeepTheirShareOfTheHeight) {
+  std::optional<float> shareAt720;
+  for (const ImVec2 size : {ImVec2(1280.0f, 720.0f), ImVec2(800.0f, 600.0f), ImVec2(960.0f, 540.0f),
+                            ImVec2(1920.0f, 1080.0f), ImVec2(3840.0f, 2160.0f)}) {
+    ImGuiHarness imgui(size);
+    Hud hud;
+    imgui.frames(3, [&] {
+      const HudLayout layout = HudLayout::ofMainViewport(HudView::Cockpit);
+      const ScaledText text(layout);
+      hud.draw(layout, *laps, CarReadout{});
+    });
+    const ImGuiWindow* lapPanel = ImGuiHarness::shownWindow("Game Timer");
+    ASSERT_NE(lapPanel, nullptr);
+    const float share = lapPanel->Size.y / size.y;
+    if (!shareAt720)
+      shareAt720 = share;
+    EXPECT_NEAR(share, *shareAt720, *shareAt720 * 0.05f) << size.x << "x" << size.y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PanelsOnScreen,
+                         ::testing::Values(ImVec2(800.0f, 600.0f), ImVec2(960.0f, 540.0f), ImVec2(1280.0f, 720.0f),
+                                           ImVec2(1920.0f, 1080.0f), ImVec2(3840.0f, 2160.0f)),
+                         sizeName);
 
 } // namespace
 } // namespace orvo

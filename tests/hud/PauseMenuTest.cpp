@@ -52,7 +52,10 @@ protected:
   }
 
   ImGuiHarness::Draw draw() {
-    return [this] { menu->draw(paused, video, thirdPersonView, &camera, &ghostShown, &inputsShown, &telemetryOpen); };
+    return [this] {
+      menu->draw(HudLayout::ofMainViewport(HudView::Cockpit), paused, video, thirdPersonView, &camera, &ghostShown,
+                 &inputsShown, &telemetryOpen);
+    };
   }
   void clickWidget(const char* label) {
     imgui.frames(2, draw());

@@ -19,17 +19,17 @@ export VK_KHRONOS_VALIDATION_REPORT_FLAGS=error,warn
 # The loader names the layers it inserts, so the log shows that validation really ran.
 export VK_LOADER_DEBUG=layer
 
-# Window-relative positions of the controls at 800 x 450 (the pause menu is centred in the window,
-# so at 1024 x 576 it sits 112 and 63 pixels further).
+# Window-relative positions of the controls at 800 x 450 (the pause menu is centred in the window
+# and scales with its height: at 1024 x 576 it is larger and sits further right and down).
 small=800x450
 large=1024x576
-resume_small=398x122
-resume_large=510x185
-fullscreen_small=206x201
-fullscreen_large=318x264
-view_combo=340x238
-third_person=248x278
-first_person=248x309
+resume_small=400x161
+resume_large=512x206
+fullscreen_small=279x211
+fullscreen_large=357x270
+view_combo=362x234
+third_person=305x259
+first_person=305x278
 debug_objects=105x138
 debug_normals=101x158
 debug_uvs=80x178
