@@ -27,8 +27,9 @@ public:
   // Draws nothing unless paused. "RESUME RACE" clears paused; the check box flips
   // video.fullscreen, saves the file and passes the settings on; the view choice sets
   // thirdPersonView, which the camera takes on the next frame; quitting pushes SDL_EVENT_QUIT.
-  // With ghostShown, a check box switches the best lap's ghost car on and off; with inputsShown,
-  // one switches the input display; with telemetryOpen, "TELEMETRY" opens the telemetry page.
+  // With ghostShown, a check box switches the best lap's ghost car on and off; with it,
+  // inputsShown adds one for the input display and telemetryOpen a "TELEMETRY" button that opens
+  // the telemetry page.
   void draw(bool& paused, VideoSettings& video, bool& thirdPersonView, FirstPersonCamera* camera,
             bool* ghostShown = nullptr, bool* inputsShown = nullptr, bool* telemetryOpen = nullptr);
 
