@@ -78,15 +78,22 @@ void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video
       logger->info("Camera view switched to {}", kCameraViews[view]);
     }
 
+    // The hot-lap tools share the ghost car's rows, so the menu keeps its height.
     if (ghostShown != nullptr) {
       ImGui::TextUnformatted("HOT LAP");
+      if (telemetryOpen != nullptr) {
+        ImGui::SameLine();
+        if (ImGui::Button("TELEMETRY", ImVec2(-1.0f, ImGui::GetTextLineHeight())))
+          *telemetryOpen = true;
+      }
       if (ImGui::Checkbox("GHOST CAR", ghostShown))
         logger->info("Ghost car is now {}", *ghostShown ? "ON" : "OFF");
+      if (inputsShown != nullptr) {
+        ImGui::SameLine();
+        if (ImGui::Checkbox("INPUT DISPLAY", inputsShown))
+          logger->info("Input display is now {}", *inputsShown ? "ON" : "OFF");
+      }
     }
-    if (inputsShown != nullptr && ImGui::Checkbox("INPUT DISPLAY", inputsShown))
-      logger->info("Input display is now {}", *inputsShown ? "ON" : "OFF");
-    if (telemetryOpen != nullptr && ImGui::Button("TELEMETRY", ImVec2(-1.0f, 0.0f)))
-      *telemetryOpen = true;
 
     ImGui::TextUnformatted("SOUND");
     // The sound follows the slider at once; the file is written when it is let go.

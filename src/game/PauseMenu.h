@@ -28,8 +28,8 @@ public:
   // Draws nothing unless paused; where the layout keeps it clear of the panels. "RESUME RACE" clears paused; the check
   // box flips video.fullscreen, saves the file and passes the settings on; the view choice sets thirdPersonView, which
   // the camera takes on the next frame; the slider sets video.volume and saves the file once let go; quitting pushes
-  // SDL_EVENT_QUIT. With ghostShown, a check box switches the best lap's ghost car on and off; with inputsShown, one
-  // switches the input display; with telemetryOpen, "TELEMETRY" opens the telemetry page.
+  // SDL_EVENT_QUIT. With ghostShown, a check box switches the best lap's ghost car on and off; with it, inputsShown
+  // adds one for the input display and telemetryOpen a "TELEMETRY" button that opens the telemetry page.
   void draw(const HudLayout& layout, bool& paused, VideoSettings& video, bool& thirdPersonView,
             FirstPersonCamera* camera, bool* ghostShown = nullptr, bool* inputsShown = nullptr,
             bool* telemetryOpen = nullptr);
