@@ -193,7 +193,11 @@ void Application::buildUi() {
   ImGui::Begin("ORVO Framework", nullptr, overlayFlags);
   ImGui::Text("GPU: %s", context->getDevice()->getName().c_str());
   const float framerate = ImGui::GetIO().Framerate;
-  ImGui::Text("FPS: %.2f (%.2gms)", framerate, framerate != 0.0f ? 1000.0f / framerate : 0.0f);
+  const float milliseconds = framerate != 0.0f ? 1000.0f / framerate : 0.0f;
+  if (renderScale)
+    ImGui::Text("FPS: %.2f (%.2gms), 3-D at %.0f %%", framerate, milliseconds, *renderScale * 100.0f);
+  else
+    ImGui::Text("FPS: %.2f (%.2gms)", framerate, milliseconds);
   ImGui::End();
   ImGui::PopStyleColor(3);
   for (auto& layer : layers)

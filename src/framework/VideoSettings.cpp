@@ -36,6 +36,15 @@ void readSize(const std::filesystem::path& path, const std::string& key, const s
     spdlog::warn("{}: ignoring {}={} (not a positive whole number); keeping {}", path.string(), key, value, target);
 }
 
+void readQuality(const std::filesystem::path& path, const std::string& value, GraphicsQuality& target) {
+  if (const auto quality = parseQuality(value)) {
+    target = *quality;
+    return;
+  }
+  target = GraphicsQuality::Auto;
+  spdlog::warn("{}: quality={} is not one of auto, low, medium, full; using auto", path.string(), value);
+}
+
 } // namespace
 
 void VideoSettings::load(const std::filesystem::path& path) {
@@ -45,6 +54,7 @@ void VideoSettings::load(const std::filesystem::path& path) {
     return;
   }
   std::string line;
+  bool qualityRead = false;
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
@@ -53,6 +63,11 @@ void VideoSettings::load(const std::filesystem::path& path) {
       continue;
     const std::string key = line.substr(0, equals);
     const std::string value = line.substr(equals + 1);
+    if (key == "quality") {
+      readQuality(path, value, quality);
+      qualityRead = true;
+      continue;
+    }
     if (value.empty())
       continue;
     if (key == "width")
@@ -62,11 +77,16 @@ void VideoSettings::load(const std::filesystem::path& path) {
     else if (key == "fullscreen")
       fullscreen = value == "1";
   }
+  if (!qualityRead) {
+    quality = GraphicsQuality::Auto;
+    spdlog::warn("{}: no quality line (auto, low, medium or full); using auto", path.string());
+  }
 }
 
 void VideoSettings::save(const std::filesystem::path& path) const {
   writeFileAtomically(path, "width=" + std::to_string(width) + "\nheight=" + std::to_string(height) +
-                                "\nfullscreen=" + (fullscreen ? "1" : "0") + "\n");
+                                "\nfullscreen=" + (fullscreen ? "1" : "0") +
+                                "\nquality=" + std::string(qualityName(quality)) + "\n");
 }
 
 } // namespace orvo

@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
   // A size asked for on the command line is a window of that size.
   if (options->width)
     spec.video.fullscreen = false;
+  if (options->quality)
+    spec.video.quality = *options->quality;
   spec.configureExtensions = orvo::requestDeviceExtensions;
 
   auto application = std::make_unique<orvo::Application>(spec);

@@ -53,7 +53,14 @@ public:
   const RaceTextures& getTextures() const { return *textures; }
   const RacePipelines& getPipelines() const { return pipelines; }
   const RaceRenderer& getRenderer() const { return *renderer; }
+  RaceRenderer& getRenderer() { return *renderer; }
   const rhi::Image* getTerrainShadow() const { return globalTerrainShadowMap.get(); }
+  const ShadowMap& getShadowMap() const { return *shadowMap; }
+  // The graphics setting drawn with (never Auto) and the one asked for.
+  GraphicsQuality getQuality() const { return quality; }
+  GraphicsQuality getAskedQuality() const { return videoSettings.quality; }
+  // Switches the setting from the next frame on (the pause menu does it through the settings).
+  void setAskedQuality(GraphicsQuality asked) { videoSettings.quality = asked; }
 
 private:
   RaceMeshes loadModels();
@@ -63,6 +70,7 @@ private:
   void toggleCamera();
   void handOverToPlayer();
   void placeGhost();
+  void applyQuality();
 
   std::unique_ptr<RaceTextures> textures;
   RacePipelines pipelines;
@@ -91,6 +99,9 @@ private:
   // Not one of the scene's objects: the renderer draws it after them all, as it is seen through.
   std::unique_ptr<GhostCarObject> ghostCar;
   bool ghostShown = true;
+  // The asked-for setting the drawing follows, and what it resolved to.
+  GraphicsQuality appliedAsk = GraphicsQuality::Auto;
+  GraphicsQuality quality = GraphicsQuality::Full;
 };
 
 } // namespace orvo

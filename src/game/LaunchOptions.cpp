@@ -41,7 +41,8 @@ std::expected<LaunchOptions, std::string> parseLaunchOptions(std::span<const std
   bool lapsGiven = false;
   for (size_t index = 0; index < arguments.size(); ++index) {
     const std::string_view argument = arguments[index];
-    const bool takesValue = argument == "--laps" || argument == "--size" || argument == "--out";
+    const bool takesValue =
+        argument == "--laps" || argument == "--size" || argument == "--out" || argument == "--quality";
     if (takesValue && index + 1 == arguments.size())
       return std::unexpected(fmt::format("{} needs a value", argument));
     if (argument == "--help" || argument == "-h") {
@@ -66,6 +67,11 @@ std::expected<LaunchOptions, std::string> parseLaunchOptions(std::span<const std
       options.frameTimesFile = arguments[++index];
       if (options.frameTimesFile.empty())
         return std::unexpected("--out needs a file name");
+    } else if (argument == "--quality") {
+      options.quality = parseQuality(arguments[++index]);
+      if (!options.quality)
+        return std::unexpected(
+            fmt::format("--quality wants auto, low, medium or full, not \"{}\"", arguments[index]));
     } else {
       return std::unexpected(fmt::format("unknown argument \"{}\"", argument));
     }
@@ -77,11 +83,13 @@ std::expected<LaunchOptions, std::string> parseLaunchOptions(std::span<const std
 
 std::string launchUsage() {
   return "usage: orvo [--demo | --benchmark [--laps N] [--out FILE]] [--size WIDTHxHEIGHT]\n"
+         "            [--quality auto|low|medium|full]\n"
          "  (no option)   race against the clock\n"
          "  --demo        the autopilot drives; any key or pad button hands the car to you\n"
          "  --benchmark   the autopilot drives N laps (default 1), then the game quits and prints\n"
          "                where the time went; --out writes every frame's times as CSV\n"
-         "  --size        the window's size in pixels, in a window rather than full screen\n";
+         "  --size        the window's size in pixels, in a window rather than full screen\n"
+         "  --quality     the graphics setting for this run instead of config.ini's\n";
 }
 
 } // namespace orvo

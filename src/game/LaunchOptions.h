@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/GraphicsQuality.h"
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -22,6 +24,8 @@ struct LaunchOptions {
   std::optional<uint32_t> height;
   // Where the benchmark writes every frame's times; empty for nowhere.
   std::filesystem::path frameTimesFile;
+  // The graphics setting for this run instead of config.ini's (the file keeps its own).
+  std::optional<GraphicsQuality> quality;
 };
 
 // The arguments after the program's name; an error text names the argument at fault.

@@ -30,6 +30,9 @@ TEST(LaunchOptions, ReadsTheModesAndTheirSettings) {
   EXPECT_EQ(benchmark->laps, 3);
   EXPECT_EQ(benchmark->frameTimesFile, "frames.csv");
   EXPECT_EQ(parse({"--benchmark"})->laps, 1);
+  EXPECT_FALSE(parse({"--benchmark"})->quality) << "config.ini's setting stays";
+  EXPECT_EQ(parse({"--benchmark", "--quality", "medium"})->quality, GraphicsQuality::Medium);
+  EXPECT_EQ(parse({"--quality", "full"})->quality, GraphicsQuality::Full);
 
   EXPECT_EQ(parse({"--laps", "2", "--help"})->mode, LaunchMode::Help) << "help wins over what came before";
 }
@@ -57,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectedCase{{"--size", "8x8"}, "\"8x8\""}, RejectedCase{{"--size", "99999x720"}, "\"99999x720\""},
                       RejectedCase{{"--laps", "2"}, "belong to --benchmark"},
                       RejectedCase{{"--demo", "--out", "f.csv"}, "belong to --benchmark"},
-                      RejectedCase{{"--demo", "--benchmark"}, "exclude each other"}));
+                      RejectedCase{{"--demo", "--benchmark"}, "exclude each other"},
+                      RejectedCase{{"--benchmark", "--quality", "ultra"}, "\"ultra\""},
+                      RejectedCase{{"--quality"}, "--quality needs"}));
 
 } // namespace
 } // namespace orvo

@@ -38,7 +38,9 @@ void BenchmarkLayer::recordLastFrame() {
                            .frame = times.frame,
                            .update = times.update,
                            .record = times.record,
-                           .gpu = Application::get()->getPassTimer().lastFrameMilliseconds()});
+                           .gpu = Application::get()->getPassTimer().lastFrameMilliseconds(),
+                           // Not drawn again since the frame timed.
+                           .renderScale = game->getRenderer().getRenderScale()});
   if (phase == BenchmarkPhase::Floor)
     ++floorFrames;
 }
@@ -87,6 +89,7 @@ void BenchmarkLayer::onImGui() {
 BenchmarkReport BenchmarkLayer::takeReport() {
   Application& application = *Application::get();
   report.device = application.getContext()->getDevice()->getName();
+  report.quality = std::string(qualityName(game->getQuality()));
   const VkExtent2D extent = application.getContext()->getSwapchain().getExtent();
   report.width = extent.width;
   report.height = extent.height;

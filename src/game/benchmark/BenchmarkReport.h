@@ -19,6 +19,8 @@ struct FrameSample {
   double update = 0.0;
   double record = 0.0;
   std::vector<double> gpu;
+  // The share of the window's width and height the 3-D picture was drawn at.
+  double renderScale = 1.0;
 };
 
 struct LapResult {
@@ -34,6 +36,8 @@ struct BenchmarkReport {
   uint32_t width = 0;
   uint32_t height = 0;
   int lapsAsked = 1;
+  // The graphics setting drawn with.
+  std::string quality;
   std::vector<StartupPhases::Phase> startup;
   std::vector<std::string> passNames;
   std::vector<FrameSample> frames;
@@ -47,7 +51,8 @@ struct BenchmarkReport {
 // The report as the benchmark prints it.
 std::string formatReport(const BenchmarkReport& report);
 
-// Every frame as a CSV row: index, phase, frame, update, recording and each pass's GPU time.
+// Every frame as a CSV row: index, phase, frame, update, recording, each pass's GPU time and the
+// render scale.
 std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, const std::filesystem::path& path);
 
 } // namespace orvo
