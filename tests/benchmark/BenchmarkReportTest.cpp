@@ -68,7 +68,8 @@ TEST(BenchmarkReport, ShowsEveryFigureAndALapNotDriven) {
   BenchmarkReport report = twoLapReport();
   const std::string text = formatReport(report);
   for (const char* expected :
-       {"Benchmark: 320x180 on test device, 2 laps, quality low", "render scale          mean 75 %, lowest 60 %", "Start-up                0.75 s", "  models", "0.25 s",
+       {"Benchmark: 320x180 on test device, 2 laps, quality low", "render scale          mean 75 %, lowest 60 %",
+        "Start-up                0.75 s", "  models", "0.25 s",
         "Floor: 1 frames, clear and overlay only", "Race: 2 frames", "frames per second     25.0",
         "mean 40.00, median 30.00, 95th 50.00, 99th 50.00, worst 50.00",
         "GPU per pass (ms)     main 25.00, flare 4.00 (1 of 2 frames)\n",
