@@ -1,8 +1,10 @@
 #version 460
 
 // The 3-D picture, drawn into the top left corner of a larger image, scaled up over the window and
-// sharpened: bilinear filtering spreads each drawn pixel over several of the window's, and taking
-// away a share of the four neighbours brings the edges back (an unsharp mask).
+// sharpened in one filtered read: between two drawn pixels the blend is steepened around the
+// middle, so edges stay crisp where plain bilinear filtering would smear each drawn pixel over
+// several of the window's. One read instead of a neighbourhood keeps the pass cheap on a
+// rasteriser that runs on the CPU.
 
 layout(set = 0, binding = 0) uniform sampler2D picture;
 
@@ -11,6 +13,7 @@ layout(push_constant) uniform UpscalePush {
     vec2 region;
     // One texel of the image in texture coordinates.
     vec2 texel;
+    // 0 for plain bilinear filtering; the blend's slope grows by 4 x this.
     float sharpness;
 } upscale;
 
@@ -18,16 +21,13 @@ layout(location = 0) in vec2 inUv;
 
 layout(location = 0) out vec4 outColor;
 
-// Never reads beyond the drawn corner, where an earlier, larger picture may remain.
-vec3 tap(vec2 uv) {
-    return texture(picture, clamp(uv, upscale.texel * 0.5, upscale.region - upscale.texel * 0.5)).rgb;
-}
-
 void main() {
-    vec2 uv = inUv * upscale.region;
-    vec3 centre = tap(uv);
-    vec3 around = tap(uv + vec2(upscale.texel.x, 0.0)) + tap(uv - vec2(upscale.texel.x, 0.0)) +
-                  tap(uv + vec2(0.0, upscale.texel.y)) + tap(uv - vec2(0.0, upscale.texel.y));
-    vec3 sharpened = centre + upscale.sharpness * (4.0 * centre - around);
-    outColor = vec4(clamp(sharpened, 0.0, 1.0), 1.0);
+    // In texels, with the drawn pixels' centres at whole numbers.
+    vec2 position = inUv * upscale.region / upscale.texel - 0.5;
+    vec2 base = floor(position);
+    vec2 blend = clamp((position - base - 0.5) * (1.0 + 4.0 * upscale.sharpness) + 0.5, 0.0, 1.0);
+    vec2 uv = (base + 0.5 + blend) * upscale.texel;
+    // Never reads beyond the drawn corner, where an earlier, larger picture may remain.
+    uv = clamp(uv, upscale.texel * 0.5, upscale.region - upscale.texel * 0.5);
+    outColor = vec4(texture(picture, uv).rgb, 1.0);
 }

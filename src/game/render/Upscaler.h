@@ -33,7 +33,7 @@ public:
   // Inside rendering into the window's image: draws the `drawn` corner of the source over it.
   void draw(FrameContext& frame, VkExtent2D window, VkExtent2D drawn) const;
 
-  // The unsharp mask's strength for a picture drawn at `scale`: none at full size, more the
+  // How much the filter steepens its blend for a picture drawn at `scale`: none at full size, more the
   // further it is stretched.
   static float sharpnessFor(float scale);
 
