@@ -252,7 +252,7 @@ TEST_P(RaceAtEachQuality, FromTheGridTheSkyTheMountainsTheAsphaltAndTheCarShow) 
 
 INSTANTIATE_TEST_SUITE_P(Settings, RaceAtEachQuality,
                          ::testing::Values(GraphicsQuality::Low, GraphicsQuality::Medium, GraphicsQuality::Full),
-                         [](const auto& info) { return std::string(qualityName(info.param)); });
+                         [](const auto& setting) { return std::string(qualityName(setting.param)); });
 
 // On the CPU renderer Auto picks the lightest setting and the log says how to get the full picture.
 TEST_F(RaceOnLavapipe, AutoChoosesALighterSettingOnTheCpuRenderer) {
