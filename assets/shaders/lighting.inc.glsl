@@ -54,8 +54,9 @@ float cascadeShadow(vec3 worldPosition, vec3 normal) {
         return 1.0;
     }
     mat4 light = sun.cascadeViewProjections[cascade];
+    float size = float(textureSize(shadowMap, 0).x);
     // The box's half width r: the matrix's first row is the light's unit x axis scaled by 1 / r.
-    float texelWorld = 2.0 / (length(vec3(light[0][0], light[1][0], light[2][0])) * 2048.0);
+    float texelWorld = 2.0 / (length(vec3(light[0][0], light[1][0], light[2][0])) * size);
     vec3 lifted = worldPosition + normal * texelWorld * 1.5;
     vec4 clip = light * vec4(lifted, 1.0);
     vec3 ndc = clip.xyz / clip.w;
@@ -69,7 +70,7 @@ float cascadeShadow(vec3 worldPosition, vec3 normal) {
     if (cascade > 0) {
         return lit;
     }
-    float texel = 1.0 / 2048.0;
+    float texel = 1.0 / size;
     lit *= 2.0;
     lit += texture(shadowMap, vec4(uv + vec2(-texel, -texel), cascade, ndc.z));
     lit += texture(shadowMap, vec4(uv + vec2(texel, -texel), cascade, ndc.z));

@@ -13,19 +13,20 @@ layout(vertices = 4) out;
 layout(location = 0) in vec2 inGridUv[];
 layout(location = 0) out vec2 outGridUv[];
 
-// The length, in pixels of a view 1000 pixels high, that one tessellated edge aims for. The camera
+// The length, in pixels of a view 1000 pixels high, that one tessellated edge aims for, unless the
+// object block's reserved field asks for coarser edges (the lighter graphics settings). The camera
 // block carries no viewport size, so the detail follows the view's angle, not its resolution.
 const float kTargetEdgePixels = 24.0;
 const float kReferenceHeight = 1000.0;
 
 // Depends on the edge's two ends alone, in either order, so the two patches sharing an edge always
 // agree and the surface never cracks.
-float edgeLevel(vec4 a, vec4 b, float aspect, float maxLevel) {
+float edgeLevel(vec4 a, vec4 b, float aspect, float maxLevel, float targetEdgePixels) {
     if (a.w <= 0.0 || b.w <= 0.0) {
         return maxLevel;
     }
     vec2 pixels = (a.xy / a.w - b.xy / b.w) * 0.5 * vec2(kReferenceHeight * aspect, kReferenceHeight);
-    return clamp(length(pixels) / kTargetEdgePixels, 1.0, maxLevel);
+    return clamp(length(pixels) / targetEdgePixels, 1.0, maxLevel);
 }
 
 // True when the patch's box (its four corners from the valley floor up to the highest possible
@@ -76,11 +77,12 @@ void main() {
     }
     // The projection's scales are 1 / (aspect x tan) and 1 / tan of half the field of view.
     float aspect = abs(camera.projection[1][1] / camera.projection[0][0]);
+    float edgePixels = object.reserved > 0 ? float(object.reserved) : kTargetEdgePixels;
     // Corners: 0 (u 0, v 0), 1 (u 0, v 1), 2 (u 1, v 1), 3 (u 1, v 0).
-    float u0 = edgeLevel(clip[0], clip[1], aspect, maxLevel);
-    float v0 = edgeLevel(clip[0], clip[3], aspect, maxLevel);
-    float u1 = edgeLevel(clip[3], clip[2], aspect, maxLevel);
-    float v1 = edgeLevel(clip[1], clip[2], aspect, maxLevel);
+    float u0 = edgeLevel(clip[0], clip[1], aspect, maxLevel, edgePixels);
+    float v0 = edgeLevel(clip[0], clip[3], aspect, maxLevel, edgePixels);
+    float u1 = edgeLevel(clip[3], clip[2], aspect, maxLevel, edgePixels);
+    float v1 = edgeLevel(clip[1], clip[2], aspect, maxLevel, edgePixels);
     gl_TessLevelOuter = float[](u0, v0, u1, v1);
     gl_TessLevelInner = float[](max(v0, v1), max(u0, u1));
 }

@@ -43,7 +43,7 @@ out=$(realpath "$out")
 workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
 ln -s "$build/assets" "$workdir/assets"
-printf 'width=%s\nheight=%s\nfullscreen=0\n' "${size%x*}" "${size#*x}" >"$workdir/config.ini"
+printf 'width=%s\nheight=%s\nfullscreen=0\nquality=auto\n' "${size%x*}" "${size#*x}" >"$workdir/config.ini"
 [[ -f "$build/highscore.txt" ]] && cp "$build/highscore.txt" "$workdir/"
 [[ -f "$build/ghost.txt" ]] && cp "$build/ghost.txt" "$workdir/"
 

@@ -193,7 +193,10 @@ void Application::buildUi() {
       ImGuiWindowFlags_NoNavFocus;
   ImGui::Begin("ORVO Framework", nullptr, overlayFlags);
   ImGui::Text("GPU: %s", context->getDevice()->getName().c_str());
-  ImGui::TextUnformatted(frameRateText(ImGui::GetIO().Framerate).c_str());
+  std::string frameRate = frameRateText(ImGui::GetIO().Framerate);
+  if (renderScale)
+    frameRate += fmt::format(", 3-D at {:.0f} %", *renderScale * 100.0f);
+  ImGui::TextUnformatted(frameRate.c_str());
   ImGui::End();
   ImGui::PopStyleColor(3);
   for (auto& layer : layers)

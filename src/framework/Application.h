@@ -12,6 +12,7 @@
 #include "wsi/SDLWindow.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvo {
@@ -69,6 +70,9 @@ public:
   StartupPhases& getStartupPhases() { return startup; }
   // The last finished frame's times; frame covers the loop from the frame before.
   const FrameTimes& getLastFrameTimes() const { return lastFrameTimes; }
+  // The share of the window's size the 3-D picture is drawn at, shown on the overlay's FPS line;
+  // none where it is always drawn at the window's size.
+  void setRenderScale(std::optional<float> scale) { renderScale = scale; }
 
 private:
   void handleEvent(const SDL_Event& event);
@@ -95,6 +99,7 @@ private:
   ApplicationSpec spec;
   bool videoChangePending;
   bool overlayVisible = true;
+  std::optional<float> renderScale;
   // Declared last: pads are closed before the window shuts SDL down.
   std::unique_ptr<wsi::SDLGamepads> gamepads;
 };

@@ -47,6 +47,15 @@ void readSize(const std::filesystem::path& path, const std::string& key, const s
   readNumber(path, key, value, target, 1, std::numeric_limits<int32_t>::max(), "not a positive whole number");
 }
 
+void readQuality(const std::filesystem::path& path, const std::string& value, GraphicsQuality& target) {
+  if (const auto quality = parseQuality(value)) {
+    target = *quality;
+    return;
+  }
+  target = GraphicsQuality::Auto;
+  spdlog::warn("{}: quality={} is not one of auto, low, medium, full; using auto", path.string(), value);
+}
+
 } // namespace
 
 void VideoSettings::load(const std::filesystem::path& path) {
@@ -63,6 +72,7 @@ void VideoSettings::load(const std::filesystem::path& path) {
   }
   std::istringstream file(**text);
   std::string line;
+  bool qualityRead = false;
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
@@ -71,6 +81,11 @@ void VideoSettings::load(const std::filesystem::path& path) {
       continue;
     const std::string key = line.substr(0, equals);
     const std::string value = line.substr(equals + 1);
+    if (key == "quality") {
+      readQuality(path, value, quality);
+      qualityRead = true;
+      continue;
+    }
     if (value.empty())
       continue;
     if (key == "width")
@@ -82,13 +97,18 @@ void VideoSettings::load(const std::filesystem::path& path) {
     else if (key == "volume")
       readNumber(path, key, value, volume, 0, 100, "not a whole number from 0 to 100");
   }
+  if (!qualityRead) {
+    quality = GraphicsQuality::Auto;
+    spdlog::warn("{}: no quality line (auto, low, medium or full); using auto", path.string());
+  }
 }
 
 void VideoSettings::save(const std::filesystem::path& path) const {
   if (fileLeftAlone)
     return;
   writeFileAtomically(path, "width=" + std::to_string(width) + "\nheight=" + std::to_string(height) + "\nfullscreen=" +
-                                (fullscreen ? "1" : "0") + "\nvolume=" + std::to_string(volume) + "\n");
+                                (fullscreen ? "1" : "0") + "\nvolume=" + std::to_string(volume) +
+                                "\nquality=" + std::string(qualityName(quality)) + "\n");
 }
 
 } // namespace orvo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GraphicsQuality.h"
+
 #include <cstdint>
 #include <filesystem>
 
@@ -15,6 +17,8 @@ struct VideoSettings {
   bool fileLeftAlone = false;
   // The sound's master volume, 0 to 100.
   int32_t volume = 80;
+  // A missing or unknown value warns and means Auto.
+  GraphicsQuality quality = GraphicsQuality::Auto;
 
   // Reads the file over the current values; writes the current values when the file is missing.
   // A file that cannot be read is reported with a warning and left alone: the current values stay.

@@ -40,6 +40,8 @@ int runGame(const orvo::LaunchOptions& options) {
   // A size asked for on the command line is a window of that size.
   if (options.width)
     spec.video.fullscreen = false;
+  if (options.quality)
+    spec.video.quality = *options.quality;
   spec.configureExtensions = orvo::requestDeviceExtensions;
 
   auto application = std::make_unique<orvo::Application>(spec);

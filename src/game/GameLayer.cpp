@@ -9,6 +9,7 @@
 #include "framework/InputRouting.h"
 #include "framework/Models.h"
 #include "framework/rhi/SwapchainPass.h"
+#include "render/QualityProfile.h"
 #include "render/TerrainBake.h"
 #include "render/TerrainGrid.h"
 #include "telemetry/InputDisplay.h"
@@ -77,6 +78,8 @@ GameLayer::GameLayer()
                                                                 .ghost = ghostCar.get(),
                                                                 .passTimer = &Application::get()->getPassTimer(),
                                                                 .logger = logger});
+
+  applyQuality();
 
   const float aspect = context->getSwapchain().getAspectRatio();
   auto follow = std::make_unique<FirstPersonCamera>(aspect, objects.car, 45.0f, 0.01f, 2048.0f);
@@ -270,7 +273,26 @@ void GameLayer::placeGhost() {
   ghostCar->place(GhostCarObject::visiblePose(race->getHotLap().getGhostPose(), race->getCar().getPosition()));
 }
 
+void GameLayer::applyQuality() {
+  appliedAsk = videoSettings.quality;
+  const QualityChoice choice =
+      chooseQuality(appliedAsk, context->getDevice()->getProperties().properties.deviceType);
+  quality = choice.quality;
+  const QualityProfile profile = qualityProfile(quality);
+  // Between frames, before anything of this frame is recorded.
+  shadowMap->setResolution(profile.shadowResolution, *scene);
+  renderer->setDynamicResolution(profile.dynamicResolution);
+  race->getObjects().mountainTerrain->setEdgePixels(profile.terrainEdgePixels);
+  logger->info("Graphics quality: {} on {} ({}){}", qualityName(quality), context->getDevice()->getName(),
+               choice.reason,
+               quality == GraphicsQuality::Full
+                   ? ""
+                   : "; quality=full in config.ini or GRAPHICS in the pause menu draws the full picture");
+}
+
 void GameLayer::onRender(FrameContext& frame) {
+  if (videoSettings.quality != appliedAsk)
+    applyQuality();
   if (!raceDrawn) {
     rhi::beginSwapchainRendering(frame.commandBuffer, context->getSwapchain(), {.imageIndex = frame.imageIndex});
     vkCmdEndRendering(frame.commandBuffer);
@@ -279,6 +301,8 @@ void GameLayer::onRender(FrameContext& frame) {
   // With the free camera flying, the objects are culled as the parked follow camera sees them.
   ICamera* cullingCamera = debugCameraActive && parkedFollowCamera ? parkedFollowCamera.get() : scene->getCamera();
   renderer->render(frame, {.cullingCamera = cullingCamera, .frustumCulling = frustumCullingEnabled});
+  Application::get()->setRenderScale(quality == GraphicsQuality::Full ? std::nullopt
+                                                                      : std::optional(renderer->getRenderScale()));
 }
 
 HudView GameLayer::hudView() const {

@@ -62,7 +62,14 @@ public:
   const RaceTextures& getTextures() const { return *textures; }
   const RacePipelines& getPipelines() const { return pipelines; }
   const RaceRenderer& getRenderer() const { return *renderer; }
+  RaceRenderer& getRenderer() { return *renderer; }
   const rhi::Image* getTerrainShadow() const { return globalTerrainShadowMap.get(); }
+  const ShadowMap& getShadowMap() const { return *shadowMap; }
+  // The graphics setting drawn with (never Auto) and the one asked for.
+  GraphicsQuality getQuality() const { return quality; }
+  GraphicsQuality getAskedQuality() const { return videoSettings.quality; }
+  // Switches the setting from the next frame on (the pause menu does it through the settings).
+  void setAskedQuality(GraphicsQuality asked) { videoSettings.quality = asked; }
 
 private:
   RaceMeshes loadModels();
@@ -73,6 +80,7 @@ private:
   HudView hudView() const;
   void handOverToPlayer();
   void placeGhost();
+  void applyQuality();
 
   std::unique_ptr<RaceTextures> textures;
   RacePipelines pipelines;
@@ -107,6 +115,9 @@ private:
   bool telemetryOpen = false;
   bool inputsShown = false;
   std::filesystem::path telemetryOut;
+  // The asked-for setting the drawing follows, and what it resolved to.
+  GraphicsQuality appliedAsk = GraphicsQuality::Auto;
+  GraphicsQuality quality = GraphicsQuality::Full;
 };
 
 } // namespace orvo

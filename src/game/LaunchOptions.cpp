@@ -42,7 +42,8 @@ std::expected<LaunchOptions, std::string> parseLaunchOptions(std::span<const std
   for (size_t index = 0; index < arguments.size(); ++index) {
     const std::string_view argument = arguments[index];
     const bool takesValue =
-        argument == "--laps" || argument == "--size" || argument == "--out" || argument == "--telemetry-out";
+        argument == "--laps" || argument == "--size" || argument == "--out" || argument == "--telemetry-out" ||
+        argument == "--quality";
     if (takesValue && index + 1 == arguments.size())
       return std::unexpected(fmt::format("{} needs a value", argument));
     if (argument == "--help" || argument == "-h") {
@@ -71,6 +72,11 @@ std::expected<LaunchOptions, std::string> parseLaunchOptions(std::span<const std
       options.telemetryFile = arguments[++index];
       if (options.telemetryFile.empty())
         return std::unexpected("--telemetry-out needs a file name");
+    } else if (argument == "--quality") {
+      options.quality = parseQuality(arguments[++index]);
+      if (!options.quality)
+        return std::unexpected(
+            fmt::format("--quality wants auto, low, medium or full, not \"{}\"", arguments[index]));
     } else {
       return std::unexpected(fmt::format("unknown argument \"{}\"", argument));
     }
@@ -82,13 +88,14 @@ std::expected<LaunchOptions, std::string> parseLaunchOptions(std::span<const std
 
 std::string launchUsage() {
   return "usage: orvo [--demo | --benchmark [--laps N] [--out FILE]] [--size WIDTHxHEIGHT]\n"
-         "            [--telemetry-out FILE]\n"
+         "            [--telemetry-out FILE] [--quality auto|low|medium|full]\n"
          "  (no option)   race against the clock\n"
          "  --demo        the autopilot drives; any key or pad button hands the car to you\n"
          "  --benchmark   the autopilot drives N laps (default 1), then the game quits and prints\n"
          "                where the time went; --out writes every frame's times as CSV\n"
          "  --size        the window's size in pixels, in a window rather than full screen\n"
-         "  --telemetry-out  writes the laps of the run as CSV when the game quits\n";
+         "  --telemetry-out  writes the laps of the run as CSV when the game quits\n"
+         "  --quality     the graphics setting for this run instead of config.ini's\n";
 }
 
 } // namespace orvo

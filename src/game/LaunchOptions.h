@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/GraphicsQuality.h"
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -24,6 +26,8 @@ struct LaunchOptions {
   std::filesystem::path frameTimesFile;
   // Where the run's laps are written as CSV when the game quits, in any mode; empty for nowhere.
   std::filesystem::path telemetryFile;
+  // The graphics setting for this run instead of config.ini's (the file keeps its own).
+  std::optional<GraphicsQuality> quality;
 };
 
 // The arguments after the program's name; an error text names the argument at fault.

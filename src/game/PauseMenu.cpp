@@ -1,5 +1,7 @@
 #include "PauseMenu.h"
 
+#include "QualityChoice.h"
+
 #include "framework/Application.h"
 #include "framework/FirstPersonCamera.h"
 
@@ -68,6 +70,11 @@ void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video
       // The layer's copy still holds the size the program started with, so the file keeps it.
       video.save(configPath);
       applyVideo(video);
+    }
+    // The game takes the new setting on its next frame.
+    if (drawQualityChoice(video.quality)) {
+      video.save(configPath);
+      logger->info("Graphics quality set to {}", qualityName(video.quality));
     }
 
     if (camera != nullptr)

@@ -42,6 +42,7 @@ BenchmarkReport twoLapReport() {
   report.width = 320;
   report.height = 180;
   report.lapsAsked = 2;
+  report.quality = "low";
   report.startup = {{"window and device", 0.5}, {"models", 0.25}};
   report.passNames = {"main", "flare", "debug"};
   report.frames = {
@@ -52,8 +53,14 @@ BenchmarkReport twoLapReport() {
        .record = 2.0,
        .gpu = {30.0, 4.0, -1.0},
        .rpm = 6512.4f,
-       .soundSample = 7200},
-      {.phase = BenchmarkPhase::Race, .frame = 30.0, .update = 3.0, .record = 4.0, .gpu = {20.0, -1.0, -1.0}}};
+       .soundSample = 7200,
+       .renderScale = 0.9},
+      {.phase = BenchmarkPhase::Race,
+       .frame = 30.0,
+       .update = 3.0,
+       .record = 4.0,
+       .gpu = {20.0, -1.0, -1.0},
+       .renderScale = 0.6}};
   report.laps = {{.valid = true, .seconds = 83.25f, .residentMebibytes = 400.0}};
   report.peakResidentMebibytes = 420.0;
   report.sound = {.device = true, .synthesisSeconds = 0.25, .soundSeconds = 50.0};
@@ -64,7 +71,8 @@ TEST(BenchmarkReport, ShowsEveryFigureAndALapNotDriven) {
   BenchmarkReport report = twoLapReport();
   const std::string text = formatReport(report);
   for (const char* expected :
-       {"Benchmark: 320x180 on test device, 2 laps", "Start-up                0.75 s", "  models", "0.25 s",
+       {"Benchmark: 320x180 on test device, 2 laps, quality low", "render scale          mean 75 %, lowest 60 %",
+        "Start-up                0.75 s", "  models", "0.25 s",
         "Floor: 1 frames, clear and overlay only", "Race: 2 frames", "frames per second     25.0",
         "mean 40.00, median 30.00, 95th 50.00, 99th 50.00, worst 50.00",
         "GPU per pass (ms)     main 25.00, flare 4.00 (1 of 2 frames)\n", "update 2.00, recording 3.00",
@@ -93,10 +101,10 @@ TEST(BenchmarkReport, WritesEveryFrameAsCsvWithEmptyCellsForPassesThatDidNotRun)
   std::stringstream text;
   text << file.rdbuf();
   EXPECT_EQ(text.str(), "frame,phase,frame_ms,update_ms,record_ms,gpu_main_ms,gpu_flare_ms,gpu_debug_ms,rpm,"
-                        "sound_sample\n"
-                        "0,floor,2.000,0.500,0.250,,,,0,0\n"
-                        "1,race,50.000,1.000,2.000,30.000,4.000,,6512,7200\n"
-                        "2,race,30.000,3.000,4.000,20.000,,,0,0\n");
+                        "sound_sample,render_scale\n"
+                        "0,floor,2.000,0.500,0.250,,,,0,0,1.00\n"
+                        "1,race,50.000,1.000,2.000,30.000,4.000,,6512,7200,0.90\n"
+                        "2,race,30.000,3.000,4.000,20.000,,,0,0,0.60\n");
 
   const auto failed = writeFrameTimes(twoLapReport(), folder / "missing" / "frames.csv");
   std::filesystem::remove_all(folder);

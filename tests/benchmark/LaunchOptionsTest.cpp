@@ -30,6 +30,9 @@ TEST(LaunchOptions, ReadsTheModesAndTheirSettings) {
   EXPECT_EQ(benchmark->laps, 3);
   EXPECT_EQ(benchmark->frameTimesFile, "frames.csv");
   EXPECT_EQ(parse({"--benchmark"})->laps, 1);
+  EXPECT_FALSE(parse({"--benchmark"})->quality) << "config.ini's setting stays";
+  EXPECT_EQ(parse({"--benchmark", "--quality", "medium"})->quality, GraphicsQuality::Medium);
+  EXPECT_EQ(parse({"--quality", "full"})->quality, GraphicsQuality::Full);
 
   // The telemetry goes out in every mode.
   for (const auto mode : {std::string_view(), std::string_view("--demo"), std::string_view("--benchmark")}) {
@@ -70,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectedCase{{"--demo", "--out", "f.csv"}, "belong to --benchmark"},
                       RejectedCase{{"--demo", "--benchmark"}, "exclude each other"},
                       RejectedCase{{"--demo", "--telemetry-out"}, "--telemetry-out needs"},
-                      RejectedCase{{"--telemetry-out", ""}, "--telemetry-out needs a file name"}));
+                      RejectedCase{{"--telemetry-out", ""}, "--telemetry-out needs a file name"},
+                      RejectedCase{{"--benchmark", "--quality", "ultra"}, "\"ultra\""},
+                      RejectedCase{{"--quality"}, "--quality needs"}));
 
 } // namespace
 } // namespace orvo

@@ -9,12 +9,13 @@ ln -s "$PWD/assets" "$scratch/assets"
 cd "$scratch"
 
 status=0
-"$game" --benchmark --laps 1 --size 320x180 --out frames.csv >report.txt 2>log.txt || status=$?
+"$game" --benchmark --laps 1 --size 320x180 --quality low --out frames.csv >report.txt 2>log.txt || status=$?
 cat report.txt
 [[ $status -eq 0 ]] || { echo "the benchmark exited with $status"; tail -20 log.txt; exit 1; }
 
 missing=0
-for expected in "Benchmark: 320x180 on " "  window and device" "  models" "  textures" "  terrain bake" \
+for expected in "Benchmark: 320x180 on " ", quality low" "render scale" "upscale " \
+                "  window and device" "  models" "  textures" "  terrain bake" \
                 "  pipelines" "  first frame" "Floor: 200 frames" "Race: " "frames per second" "99th" \
                 "shadow " "main " "terrain " "flare " "overlay " "update " "recording " \
                 "lap 1 " "peak resident"; do

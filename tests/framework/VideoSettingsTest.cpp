@@ -43,7 +43,8 @@ TEST_F(VideoSettingsFile, MissingFileIsCreatedWithTheDefaults) {
   EXPECT_EQ(settings.height, 1080);
   EXPECT_FALSE(settings.fullscreen);
   EXPECT_EQ(settings.volume, 80);
-  EXPECT_EQ(read(), "width=1920\nheight=1080\nfullscreen=0\nvolume=80\n");
+  EXPECT_EQ(settings.quality, GraphicsQuality::Auto);
+  EXPECT_EQ(read(), "width=1920\nheight=1080\nfullscreen=0\nvolume=80\nquality=auto\n");
 }
 
 TEST_F(VideoSettingsFile, ReadsEachLineAsWritten) {
@@ -84,9 +85,10 @@ TEST_F(VideoSettingsFile, ReadsEachLineAsWritten) {
 
 TEST_F(VideoSettingsFile, SaveWritesExactlyEverySettingAndRoundTrips) {
   write("width=1\nheight=2\nfullscreen=0\nextra=stuff\n");
-  const VideoSettings saved{.width = 2560, .height = 1440, .fullscreen = true, .volume = 35};
+  const VideoSettings saved{
+      .width = 2560, .height = 1440, .fullscreen = true, .volume = 35, .quality = GraphicsQuality::Medium};
   saved.save(path);
-  EXPECT_EQ(read(), "width=2560\nheight=1440\nfullscreen=1\nvolume=35\n");
+  EXPECT_EQ(read(), "width=2560\nheight=1440\nfullscreen=1\nvolume=35\nquality=medium\n");
 
   VideoSettings loaded;
   loaded.load(path);
@@ -94,6 +96,7 @@ TEST_F(VideoSettingsFile, SaveWritesExactlyEverySettingAndRoundTrips) {
   EXPECT_EQ(loaded.height, 1440);
   EXPECT_TRUE(loaded.fullscreen);
   EXPECT_EQ(loaded.volume, 35);
+  EXPECT_EQ(loaded.quality, GraphicsQuality::Medium);
   // Nothing but the file itself is left in the folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), std::filesystem::directory_iterator()), 1);
 }
@@ -127,6 +130,39 @@ TEST_F(VideoSettingsFile, VolumeFromZeroToOneHundredElseWarnsNamingTheFileAndKee
     EXPECT_EQ(log.str().find(path.string() + ": ignoring volume=") != std::string::npos, c.warned)
         << c.text << log.str();
   }
+}
+
+// A quality the file does not name warns, naming the file, and means auto; a named one is taken.
+TEST_F(VideoSettingsFile, QualityIsOneOfFourNamesAndAnythingElseWarnsAndMeansAuto) {
+  struct Case {
+    const char* text;
+    GraphicsQuality quality;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"quality=low\n", GraphicsQuality::Low, false},
+      {"quality=medium\n", GraphicsQuality::Medium, false},
+      {"quality=full\r\n", GraphicsQuality::Full, false},
+      {"quality=auto\n", GraphicsQuality::Auto, false},
+      {"quality=full\nquality=low\n", GraphicsQuality::Low, false}, // the last one wins
+      {"quality=Full\n", GraphicsQuality::Auto, true},                // names are case-sensitive
+      {"quality=ultra\n", GraphicsQuality::Auto, true},
+      {"quality=\n", GraphicsQuality::Auto, true},
+      {"quality=low\nquality=high\n", GraphicsQuality::Auto, true},
+      {"width=1280\n", GraphicsQuality::Auto, true}, // a file from before the setting existed
+  };
+  std::ostringstream log;
+  auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
+  spdlog::default_logger()->sinks().push_back(sink);
+  for (const auto& c : cases) {
+    log.str("");
+    write(c.text);
+    VideoSettings settings{.quality = GraphicsQuality::Full};
+    settings.load(path);
+    EXPECT_EQ(settings.quality, c.quality) << c.text;
+    EXPECT_EQ(log.str().find(path.string()) != std::string::npos, c.warns) << c.text << log.str();
+  }
+  spdlog::default_logger()->sinks().pop_back();
 }
 
 TEST_F(VideoSettingsFile, UnwritableFolderLeavesNothingBehind) {

@@ -64,14 +64,16 @@ protected:
     imgui.click(*point, draw());
   }
   // Opens the view list and picks an entry by its place in the list.
-  void chooseView(size_t index) {
-    clickWidget("##CameraView");
+  void chooseView(size_t index) { choose("##CameraView", index, 2); }
+  // Opens a drop-down list of `count` entries and picks one by its place in the list.
+  void choose(const char* list, size_t index, size_t count) {
+    clickWidget(list);
     // The list sizes itself in its first frame and is placed in the next.
     imgui.frames(2, draw());
     ImGuiWindow* popup = ImGuiHarness::shownWindow("##Combo_00");
-    ASSERT_NE(popup, nullptr) << "the view list did not open";
+    ASSERT_NE(popup, nullptr) << list << " did not open";
     const auto entries = imgui.widgetsIn("##Combo_00", draw());
-    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries.size(), count);
     imgui.click(entries[index].second, draw());
     imgui.frame(draw());
   }
@@ -139,13 +141,13 @@ TEST_F(PauseMenuTest, ResumeRaceUnpauses) {
 TEST_F(PauseMenuTest, FullscreenToggledTwiceWritesTheFileTwiceAndKeepsTheConfiguredSize) {
   clickWidget("FULLSCREEN MODE");
   EXPECT_TRUE(video.fullscreen);
-  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=1\nvolume=80\n");
+  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=1\nvolume=80\nquality=auto\n");
   ASSERT_EQ(appliedSettings.size(), 1u);
   EXPECT_TRUE(appliedSettings[0].fullscreen);
 
   clickWidget("FULLSCREEN MODE");
   EXPECT_FALSE(video.fullscreen);
-  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=80\n");
+  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=80\nquality=auto\n");
   ASSERT_EQ(appliedSettings.size(), 2u);
   EXPECT_FALSE(appliedSettings[1].fullscreen);
   EXPECT_EQ(appliedSettings[1].width, 1600);
@@ -157,9 +159,25 @@ TEST_F(PauseMenuTest, VolumeSliderSetsTheVolumeAndSavesItOnceLetGo) {
   clickWidget("VOLUME");
   EXPECT_LT(video.volume, 80) << "a click near the slider's left end turns the sound down";
   EXPECT_GE(video.volume, 0);
-  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=" + std::to_string(video.volume) + "\n");
+  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=" + std::to_string(video.volume) +
+                                    "\nquality=auto\n");
   EXPECT_NE(log.str().find("Volume set to " + std::to_string(video.volume) + " %"), std::string::npos) << log.str();
   EXPECT_TRUE(appliedSettings.empty()) << "the volume needs no new window";
+  EXPECT_TRUE(imgui.stacksBalanced());
+}
+
+// The setting is saved and taken by the game on its next frame, without a restart; it is no
+// change of the window, so the video sink hears nothing.
+TEST_F(PauseMenuTest, GraphicsListSavesTheChosenSettingAndLogsIt) {
+  choose("##GraphicsQuality", 2, 4);
+  EXPECT_EQ(video.quality, GraphicsQuality::Medium);
+  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=80\nquality=medium\n");
+  EXPECT_NE(log.str().find("Graphics quality set to medium"), std::string::npos) << log.str();
+
+  choose("##GraphicsQuality", 3, 4);
+  EXPECT_EQ(video.quality, GraphicsQuality::Full);
+  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=80\nquality=full\n");
+  EXPECT_TRUE(appliedSettings.empty());
   EXPECT_TRUE(imgui.stacksBalanced());
 }
 

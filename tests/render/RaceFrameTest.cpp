@@ -6,6 +6,7 @@
 #include "game/GameLayer.h"
 #include "game/GameLogger.h"
 #include "game/GhostFile.h"
+#include "game/render/QualityProfile.h"
 
 #include "AssetLinks.h"
 #include "ScratchFolder.h"
@@ -156,6 +157,7 @@ protected:
     spec.width = 480;
     spec.height = 270;
     spec.title = "ORVO Framework : Example";
+    spec.video.quality = quality;
     spec.configureExtensions = requestDeviceExtensions;
     application = std::make_unique<Application>(spec);
     application->setScene(std::make_unique<Scene>(application->getContext()));
@@ -170,6 +172,7 @@ protected:
     gameLogger()->sinks().pop_back();
   }
 
+  GraphicsQuality quality = GraphicsQuality::Auto;
   test::ScratchFolder folder{"orvo-race-", test::ScratchFolder::Assets::Linked};
   std::ostringstream log;
   std::unique_ptr<Application> application;
@@ -186,9 +189,21 @@ bool grey(glm::vec3 c, float lo, float hi) {
   return spread < 25.0f && c.g > lo && c.g < hi;
 }
 
-TEST_F(RaceOnLavapipe, FromTheGridTheSkyTheMountainsTheAsphaltAndTheCarShow) {
+// The race at each graphics setting; the lighter ones draw their 3-D picture at half the window's
+// size, the lowest scale they go to, so the regions are read from the picture scaled up.
+class RaceAtEachQuality : public RaceOnLavapipe, public ::testing::WithParamInterface<GraphicsQuality> {
+protected:
+  void SetUp() override {
+    quality = GetParam();
+    RaceOnLavapipe::SetUp();
+    game->getRenderer().holdRenderScale(0.5f);
+  }
+};
+
+TEST_P(RaceAtEachQuality, FromTheGridTheSkyTheMountainsTheAsphaltAndTheCarShow) {
   const RaceRenderer& renderer = game->getRenderer();
   std::vector<float> visibility;
+  bool flareDrawn = false;
   probe->atFrame = [&](int frame) {
     if (frame <= 4) {
       // Frames 1 to 3 have been drawn by the start of frame 4: no query was read, no flare drawn.
@@ -197,12 +212,14 @@ TEST_F(RaceOnLavapipe, FromTheGridTheSkyTheMountainsTheAsphaltAndTheCarShow) {
       EXPECT_EQ(renderer.getSunVisibility(), 0.0f);
     }
     visibility.push_back(renderer.getSunVisibility());
+    flareDrawn = flareDrawn || renderer.isLensFlareDrawn();
   };
   probe->grabFrame = 8;
   probe->lastFrame = 9;
   application->run();
   const Picture& picture = probe->result();
-  picture.keep("grid");
+  picture.keep(std::string("grid-") + std::string(qualityName(GetParam())));
+  EXPECT_EQ(game->getQuality(), GetParam());
 
   const glm::vec3 sky = picture.mean(0.02f, 0.02f, 0.2f, 0.12f);
   const glm::vec3 mountains = picture.mean(0.02f, 0.40f, 0.2f, 0.45f);
@@ -218,6 +235,33 @@ TEST_F(RaceOnLavapipe, FromTheGridTheSkyTheMountainsTheAsphaltAndTheCarShow) {
   EXPECT_GT(renderer.getSunSampleCount(), 0u);
   EXPECT_GT(visibility.back(), visibility[4]);
   EXPECT_GT(renderer.getSunVisibility(), 0.1f);
+  EXPECT_TRUE(flareDrawn);
+
+  // The full picture is what the renderer is designed around: four cascades of 2048 x 2048 and the
+  // main pass at the window's size straight into its image, then the flare.
+  const QualityProfile profile = qualityProfile(GetParam());
+  const uint32_t cascadeSize = GetParam() == GraphicsQuality::Full ? 2048u : profile.shadowResolution;
+  const rhi::Image& cascades = game->getShadowMap().getImage();
+  EXPECT_EQ(cascades.getExtent().width, cascadeSize);
+  EXPECT_EQ(cascades.getExtent().height, cascadeSize);
+  EXPECT_EQ(cascades.getSubresourceRange().layerCount, ShadowMap::cascadeCount);
+  EXPECT_EQ(renderer.getDepthImage().getExtent().width, 480u);
+  EXPECT_EQ(renderer.getDepthImage().getExtent().height, 270u);
+  EXPECT_EQ(renderer.isDynamicResolution(), profile.dynamicResolution);
+  EXPECT_EQ(renderer.getRenderScale(), profile.dynamicResolution ? 0.5f : 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RaceAtEachQuality,
+                         ::testing::Values(GraphicsQuality::Low, GraphicsQuality::Medium, GraphicsQuality::Full),
+                         [](const auto& setting) { return std::string(qualityName(setting.param)); });
+
+// On the CPU renderer Auto picks the lightest setting and the log says how to get the full picture.
+TEST_F(RaceOnLavapipe, AutoChoosesALighterSettingOnTheCpuRenderer) {
+  probe->lastFrame = 2;
+  application->run();
+  EXPECT_EQ(game->getQuality(), GraphicsQuality::Low);
+  EXPECT_NE(log.str().find("Graphics quality: low on llvmpipe"), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find("quality=full in config.ini"), std::string::npos) << log.str();
 }
 
 TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
@@ -244,6 +288,22 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
       break;
     case 16:
       SDL_SetWindowSize(application->getWindow()->getWindow(), 320, 200);
+      break;
+    // The graphics setting switches between frames, as the pause menu does it.
+    case 18:
+      EXPECT_EQ(game->getQuality(), GraphicsQuality::Low);
+      game->setAskedQuality(GraphicsQuality::Full);
+      break;
+    case 20:
+      EXPECT_EQ(game->getQuality(), GraphicsQuality::Full);
+      EXPECT_FALSE(renderer.isDynamicResolution());
+      EXPECT_EQ(game->getShadowMap().getResolution(), 2048u);
+      game->setAskedQuality(GraphicsQuality::Low);
+      break;
+    case 22:
+      EXPECT_EQ(game->getQuality(), GraphicsQuality::Low);
+      EXPECT_TRUE(renderer.isDynamicResolution());
+      EXPECT_EQ(game->getShadowMap().getResolution(), qualityProfile(GraphicsQuality::Low).shadowResolution);
       break;
     default:
       break;

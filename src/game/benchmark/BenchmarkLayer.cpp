@@ -40,7 +40,9 @@ void BenchmarkLayer::recordLastFrame() {
                            .record = times.record,
                            .gpu = Application::get()->getPassTimer().lastFrameMilliseconds(),
                            .rpm = game->getSound().getParameters().rpm,
-                           .soundSample = game->getSound().getSamplesMade()});
+                           .soundSample = game->getSound().getSamplesMade(),
+                           // Not drawn again since the frame timed.
+                           .renderScale = game->getRenderer().getRenderScale()});
   if (phase == BenchmarkPhase::Floor)
     ++floorFrames;
 }
@@ -89,6 +91,7 @@ void BenchmarkLayer::onImGui() {
 BenchmarkReport BenchmarkLayer::takeReport() {
   Application& application = *Application::get();
   report.device = application.getContext()->getDevice()->getName();
+  report.quality = std::string(qualityName(game->getQuality()));
   const VkExtent2D extent = application.getContext()->getSwapchain().getExtent();
   report.width = extent.width;
   report.height = extent.height;

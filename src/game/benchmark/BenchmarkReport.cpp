@@ -42,6 +42,10 @@ void appendRace(std::string& text, const BenchmarkReport& report) {
   const auto frameTimes = column(report, BenchmarkPhase::Race, [](const FrameSample& s) { return s.frame; });
   text += fmt::format("Race: {} frames\n", frameTimes.size());
   appendFrameTimes(text, frameStatistics(frameTimes));
+  const auto scales = column(report, BenchmarkPhase::Race, [](const FrameSample& s) { return s.renderScale; });
+  if (!scales.empty())
+    text += fmt::format("  {:<{}}mean {:.0f} %, lowest {:.0f} % of the window\n", "render scale", kLabelWidth,
+                        100.0 * meanOfPresent(scales), 100.0 * std::ranges::min(scales));
   std::string passes;
   for (size_t pass = 0; pass < report.passNames.size(); ++pass) {
     const auto times = column(report, BenchmarkPhase::Race,
@@ -78,8 +82,8 @@ bool BenchmarkReport::succeeded() const {
 }
 
 std::string formatReport(const BenchmarkReport& report) {
-  std::string text = fmt::format("Benchmark: {}x{} on {}, {} lap{}\n", report.width, report.height, report.device,
-                                 report.lapsAsked, report.lapsAsked == 1 ? "" : "s");
+  std::string text = fmt::format("Benchmark: {}x{} on {}, {} lap{}, quality {}\n", report.width, report.height,
+                                 report.device, report.lapsAsked, report.lapsAsked == 1 ? "" : "s", report.quality);
   double startup = 0.0;
   for (const auto& phase : report.startup)
     startup += phase.seconds;
@@ -110,7 +114,7 @@ std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, 
   std::string csv = "frame,phase,frame_ms,update_ms,record_ms";
   for (const std::string& pass : report.passNames)
     csv += fmt::format(",gpu_{}_ms", pass);
-  csv += ",rpm,sound_sample\n";
+  csv += ",rpm,sound_sample,render_scale\n";
   for (size_t index = 0; index < report.frames.size(); ++index) {
     const FrameSample& frame = report.frames[index];
     csv += fmt::format("{},{},{:.3f},{:.3f},{:.3f}", index, frame.phase == BenchmarkPhase::Floor ? "floor" : "race",
@@ -120,7 +124,7 @@ std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, 
       if (pass < frame.gpu.size() && frame.gpu[pass] >= 0.0)
         csv += fmt::format("{:.3f}", frame.gpu[pass]);
     }
-    csv += fmt::format(",{:.0f},{}\n", frame.rpm, frame.soundSample);
+    csv += fmt::format(",{:.0f},{},{:.2f}\n", frame.rpm, frame.soundSample, frame.renderScale);
   }
   if (!writeFileAtomically(path, csv))
     return std::unexpected(fmt::format("Could not write the frame times to {}", path.string()));

@@ -23,6 +23,8 @@ struct FrameSample {
   // sound had been made by then: the sound's own timeline.
   float rpm = 0.0f;
   uint64_t soundSample = 0;
+  // The share of the window's width and height the 3-D picture was drawn at.
+  double renderScale = 1.0;
 };
 
 // What the race's sound cost: time spent synthesising for the seconds of sound made.
@@ -45,6 +47,8 @@ struct BenchmarkReport {
   uint32_t width = 0;
   uint32_t height = 0;
   int lapsAsked = 1;
+  // The graphics setting drawn with.
+  std::string quality;
   std::vector<StartupPhases::Phase> startup;
   std::vector<std::string> passNames;
   std::vector<FrameSample> frames;
@@ -60,7 +64,7 @@ struct BenchmarkReport {
 std::string formatReport(const BenchmarkReport& report);
 
 // Every frame as a CSV row: index, phase, frame, update, recording, each pass's GPU time, then the
-// engine speed and the sound's sample count.
+// engine speed, the sound's sample count and the render scale.
 std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, const std::filesystem::path& path);
 
 } // namespace orvo

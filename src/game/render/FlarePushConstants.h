@@ -12,7 +12,8 @@ struct FlarePushConstants {
   glm::vec4 color{0.0f};
   // Centre in normalised device coordinates.
   glm::vec2 position{0.0f};
-  // Half the sprite's width and height, in normalised device coordinates.
+  // The sprite's whole width and height, in normalised device coordinates (the largest glow and
+  // the halo then sit around the sun instead of covering the view).
   glm::vec2 size{0.0f};
   int32_t textureSlot = 0;
 };

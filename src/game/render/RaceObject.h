@@ -32,7 +32,7 @@ public:
   virtual ObjectLook look() const = 0;
 
   // The block this object pushes for its draw.
-  ObjectPushConstants pushConstants() const;
+  virtual ObjectPushConstants pushConstants() const;
 
   // Binds the pipeline with its sets, pushes the block and draws every index of the mesh.
   void onRender(FrameContext& frame) override;

@@ -10,6 +10,9 @@
 #include "framework/rhi/SwapchainPass.h"
 #include "game/LevelData.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace orvo {
 
 namespace {
@@ -28,7 +31,7 @@ void endLabel(VkCommandBuffer commandBuffer) {
 RaceRenderer::RaceRenderer(Parts rendererParts)
     : parts(std::move(rendererParts)), passTimer(*parts.passTimer), shadowPass(passTimer.addPass("shadow")),
       mainPass(passTimer.addPass("main")), terrainPass(passTimer.addPass("terrain")),
-      flarePass(passTimer.addPass("flare")) {
+      flarePass(passTimer.addPass("flare")), upscalePass(passTimer.addPass("upscale")) {
   createDepthImage(parts.context->getSwapchain().getExtent(), "BasicPipeline_DepthBuffer");
   occlusionQueryPool =
       vk::Device(parts.context->getDevice()->getHandle())
@@ -49,6 +52,50 @@ void RaceRenderer::createDepthImage(VkExtent2D extent, const char* name) {
   depthImageFresh = true;
 }
 
+void RaceRenderer::setDynamicResolution(bool on) {
+  if (!on) {
+    dynamicResolution.reset();
+    sceneColor.reset();
+    upscaler.reset();
+    renderScale = 1.0f;
+    return;
+  }
+  if (dynamicResolution)
+    return;
+  dynamicResolution.emplace(kTargetMilliseconds);
+  const auto device = parts.context->getDevice();
+  const rhi::Swapchain& swapchain = parts.context->getSwapchain();
+  sceneColor = std::make_unique<rhi::RenderTarget>(rhi::RenderTargetInfo{.format = swapchain.getFormat(),
+                                                                         .usage = VK_IMAGE_USAGE_SAMPLED_BIT,
+                                                                         .name = "SceneColor",
+                                                                         .device = device},
+                                                   swapchain.getExtent());
+  upscaler = std::make_unique<Upscaler>(device, swapchain.getFormat());
+  upscaler->setSource(sceneColor->getImage());
+}
+
+void RaceRenderer::holdRenderScale(float scale) {
+  if (dynamicResolution)
+    dynamicResolution->hold(scale);
+}
+
+VkExtent2D RaceRenderer::drawnExtent(VkExtent2D window) {
+  if (!dynamicResolution) {
+    renderScale = 1.0f;
+    return window;
+  }
+  // Last frame's GPU time of the race's own passes (the mountains' is inside the main pass's).
+  const std::vector<double>& last = passTimer.lastFrameMilliseconds();
+  double gpu = 0.0;
+  for (const rhi::PassTimer::Pass pass : {shadowPass, mainPass, flarePass, upscalePass})
+    gpu += pass < last.size() ? std::max(last[pass], 0.0) : 0.0;
+  renderScale = dynamicResolution->update(gpu);
+  const auto scaled = [this](uint32_t size) {
+    return std::max(1u, static_cast<uint32_t>(std::lround(static_cast<float>(size) * renderScale)));
+  };
+  return {scaled(window.width), scaled(window.height)};
+}
+
 void RaceRenderer::render(FrameContext& frame, const View& view) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
   renderedCount = 0.0f;
@@ -59,6 +106,9 @@ void RaceRenderer::render(FrameContext& frame, const View& view) {
   const VkExtent2D extent = parts.context->getSwapchain().getExtent();
   if (depthImage->getExtent().width != extent.width || depthImage->getExtent().height != extent.height)
     createDepthImage(extent, "BasicPipeline_DepthBuffer_Resized");
+  if (sceneColor && sceneColor->follow(extent))
+    upscaler->setSource(sceneColor->getImage());
+  const VkExtent2D drawn = drawnExtent(extent);
 
   beginLabel(commandBuffer, "Shadow Pass");
   passTimer.begin(commandBuffer, shadowPass);
@@ -67,16 +117,19 @@ void RaceRenderer::render(FrameContext& frame, const View& view) {
   endLabel(commandBuffer);
 
   passTimer.begin(commandBuffer, mainPass);
-  beginMainPass(frame, extent);
+  beginMainPass(frame, drawn);
   drawObjects(frame, view);
   if (parts.ghost != nullptr)
     parts.ghost->onRender(frame);
   vkCmdEndRendering(commandBuffer);
   passTimer.end(commandBuffer, mainPass);
   reportCulling(view.frustumCulling);
+  if (sceneColor)
+    upscale(frame, extent, drawn);
 
   updateSunVisibility();
-  if (sunVisibility > 0.001f)
+  lensFlareDrawn = sunVisibility > 0.001f;
+  if (lensFlareDrawn)
     drawLensFlare(frame);
 
   endLabel(commandBuffer);
@@ -99,7 +152,7 @@ void RaceRenderer::readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameInd
   vkCmdResetQueryPool(commandBuffer, *occlusionQueryPool, frameIndex, 1);
 }
 
-void RaceRenderer::beginMainPass(FrameContext& frame, VkExtent2D extent) {
+void RaceRenderer::beginMainPass(FrameContext& frame, VkExtent2D drawn) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
   // A new depth image has nothing worth keeping; the last frame's was read by no shader after its
   // tests, so only the order of the passes needs keeping.
@@ -111,15 +164,33 @@ void RaceRenderer::beginMainPass(FrameContext& frame, VkExtent2D extent) {
   rhi::recordBarrier(commandBuffer, rhi::imageBarrier(depthImage->getHandle(), {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1},
                                                       previous, next));
 
-  const VkRect2D area{{0, 0}, extent};
-  const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
-                            0.0f, 1.0f};
+  const VkRect2D area{{0, 0}, drawn};
+  const VkViewport viewport{0.0f, 0.0f, static_cast<float>(drawn.width), static_cast<float>(drawn.height), 0.0f, 1.0f};
   vkCmdSetScissor(commandBuffer, 0, 1, &area);
   vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
 
   const VkRenderingAttachmentInfo depth = clearedDepthAttachment(depthImage->getImageView());
-  rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(),
-                               {.imageIndex = frame.imageIndex, .depthAttachment = &depth});
+  if (!sceneColor) {
+    rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(),
+                                 {.imageIndex = frame.imageIndex, .depthAttachment = &depth});
+    return;
+  }
+  // Drawn into the top left corner of the scene's own image; nothing of the last frame is kept.
+  sceneColor->transition(commandBuffer, rhi::kColorAttachmentState, true);
+  const VkRenderingAttachmentInfo color =
+      sceneColor->attachment(VK_ATTACHMENT_LOAD_OP_CLEAR, {.color = {{0.0f, 0.0f, 0.0f, 1.0f}}});
+  rhi::beginRendering(commandBuffer, area, &color, &depth);
+}
+
+void RaceRenderer::upscale(FrameContext& frame, VkExtent2D window, VkExtent2D drawn) {
+  const VkCommandBuffer commandBuffer = frame.commandBuffer;
+  sceneColor->transition(commandBuffer, {VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_2_SHADER_SAMPLED_READ_BIT,
+                                         VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT});
+  passTimer.begin(commandBuffer, upscalePass);
+  rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(), {.imageIndex = frame.imageIndex});
+  upscaler->draw(frame, window, drawn);
+  vkCmdEndRendering(commandBuffer);
+  passTimer.end(commandBuffer, upscalePass);
 }
 
 void RaceRenderer::drawObjects(FrameContext& frame, const View& view) {

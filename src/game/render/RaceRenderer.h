@@ -1,25 +1,31 @@
 #pragma once
 
+#include "DynamicResolution.h"
 #include "RacePipelines.h"
 #include "ShadowMap.h"
+#include "Upscaler.h"
 #include "framework/GameObject.h"
 #include "framework/ICamera.h"
 #include "framework/Scene.h"
 #include "framework/rhi/Descriptor.h"
 #include "framework/rhi/Image.h"
 #include "framework/rhi/PassTimer.h"
+#include "framework/rhi/RenderTarget.h"
 #include "framework/rhi/VulkanContext.h"
 
 #include <spdlog/logger.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace orvo {
 
 // Records one frame of the race: the cascaded shadow pass, the main pass over the scene's objects
 // with frustum culling and the sun's occlusion query, and the lens flare that follows the sun's
-// smoothed visibility.
+// smoothed visibility. Below the full setting the main pass draws at a scale that follows the GPU
+// time into an image of its own, which is then scaled up over the window before the flare.
 class RaceRenderer {
 public:
   struct Parts {
@@ -46,6 +52,18 @@ public:
   };
   void render(FrameContext& frame, const View& view);
 
+  // On: the 3-D picture follows the GPU time of the race's passes towards kTargetMilliseconds,
+  // between half and the whole of the window's size. Off: it is drawn at the window's size
+  // straight into the window's image.
+  void setDynamicResolution(bool on);
+  static constexpr double kTargetMilliseconds = 22.0;
+  // While the resolution follows the GPU time: draws at `scale` from now on instead.
+  void holdRenderScale(float scale);
+  bool isDynamicResolution() const { return dynamicResolution.has_value(); }
+  // The share of the window's width and height the last frame's 3-D picture was drawn at.
+  float getRenderScale() const { return renderScale; }
+  bool isLensFlareDrawn() const { return lensFlareDrawn; }
+
   // The next frame reports its culling count again (after culling was switched).
   void reportCullingAgain() { lastCulledCount = -1.0f; }
 
@@ -59,7 +77,9 @@ public:
 private:
   void createDepthImage(VkExtent2D extent, const char* name);
   void readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameIndex);
-  void beginMainPass(FrameContext& frame, VkExtent2D extent);
+  void beginMainPass(FrameContext& frame, VkExtent2D drawn);
+  VkExtent2D drawnExtent(VkExtent2D window);
+  void upscale(FrameContext& frame, VkExtent2D window, VkExtent2D drawn);
   void drawObjects(FrameContext& frame, const View& view);
   void drawSunQuery(FrameContext& frame);
   void reportCulling(bool frustumCulling);
@@ -75,6 +95,13 @@ private:
   rhi::PassTimer::Pass mainPass;
   rhi::PassTimer::Pass terrainPass;
   rhi::PassTimer::Pass flarePass;
+  rhi::PassTimer::Pass upscalePass;
+  // Only while the resolution follows the GPU time.
+  std::optional<DynamicResolution> dynamicResolution;
+  std::unique_ptr<rhi::RenderTarget> sceneColor;
+  std::unique_ptr<Upscaler> upscaler;
+  float renderScale = 1.0f;
+  bool lensFlareDrawn = false;
   float renderedCount = 0.0f;
   float totalCount = 0.0f;
   float lastCulledCount = -1.0f;

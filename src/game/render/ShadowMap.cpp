@@ -33,29 +33,7 @@ bool startsWith(const std::string& text, std::string_view prefix) {
 ShadowMap::ShadowMap(std::shared_ptr<rhi::VulkanContext> vulkanContext, Scene& scene)
     : context(std::move(vulkanContext)) {
   const auto device = context->getDevice();
-  auto created = rhi::Image::create({.width = resolution,
-                                     .height = resolution,
-                                     .usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
-                                     .format = kDepthFormat,
-                                     .generateMipmaps = false,
-                                     .name = "ShadowMap_Image",
-                                     .device = device,
-                                     .layers = cascadeCount});
-  if (!created)
-    fatalError("Failed to create the shadow map: {}", created.error());
-  image = *created;
-
-  const vk::Device vkDevice(device->getHandle());
-  for (uint32_t layer = 0; layer < cascadeCount; ++layer) {
-    const VkImageViewCreateInfo viewInfo{.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-                                         .image = image->getHandle(),
-                                         .viewType = VK_IMAGE_VIEW_TYPE_2D,
-                                         .format = kDepthFormat,
-                                         .components = {},
-                                         .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, layer, 1}};
-    layerViews[layer] = vkDevice.createImageViewUnique(vk::ImageViewCreateInfo(viewInfo));
-  }
-
+  createImage(resolution);
   sampler = std::make_unique<rhi::Sampler>(device,
                                            VkSamplerCreateInfo{.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO,
                                                                .magFilter = VK_FILTER_LINEAR,
@@ -83,6 +61,43 @@ ShadowMap::ShadowMap(std::shared_ptr<rhi::VulkanContext> vulkanContext, Scene& s
                  .setCullMode(VK_CULL_MODE_FRONT_BIT)
                  .setDepthBias(true)
                  .build(device);
+}
+
+void ShadowMap::createImage(uint32_t size) {
+  const auto device = context->getDevice();
+  auto created = rhi::Image::create({.width = size,
+                                     .height = size,
+                                     .usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
+                                     .format = kDepthFormat,
+                                     .generateMipmaps = false,
+                                     .name = "ShadowMap_Image",
+                                     .device = device,
+                                     .layers = cascadeCount});
+  if (!created)
+    fatalError("Failed to create the shadow map: {}", created.error());
+  image = *created;
+  resolution = size;
+
+  const vk::Device vkDevice(device->getHandle());
+  for (uint32_t layer = 0; layer < cascadeCount; ++layer) {
+    const VkImageViewCreateInfo viewInfo{.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
+                                         .image = image->getHandle(),
+                                         .viewType = VK_IMAGE_VIEW_TYPE_2D,
+                                         .format = kDepthFormat,
+                                         .components = {},
+                                         .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, layer, 1}};
+    layerViews[layer] = vkDevice.createImageViewUnique(vk::ImageViewCreateInfo(viewInfo));
+  }
+}
+
+void ShadowMap::setResolution(uint32_t size, Scene& scene) {
+  if (size == resolution)
+    return;
+  // The views go before the image they look at.
+  for (auto& view : layerViews)
+    view.reset();
+  createImage(size);
+  scene.setShadowMap(*image, sampler->getHandle());
 }
 
 bool ShadowMap::castsShadow(const GameObject& object) {

@@ -17,10 +17,16 @@ namespace orvo {
 // of the view (the scene's light block holds the matrices), read through a compare sampler.
 class ShadowMap {
 public:
-  static constexpr uint32_t resolution = 2048;
+  // The size of each layer the full picture draws.
+  static constexpr uint32_t kFullResolution = 2048;
   static constexpr uint32_t cascadeCount = 4;
 
   ShadowMap(std::shared_ptr<rhi::VulkanContext> context, Scene& scene);
+
+  // Remakes the image with layers of `size` pixels and hands it to the scene's set. Call between
+  // frames, before anything of the frame is recorded: the old image is released at once.
+  void setResolution(uint32_t size, Scene& scene);
+  uint32_t getResolution() const { return resolution; }
 
   // Draws every shadow-casting object of the scene into the four layers and leaves the image
   // ready for the fragment shaders.
@@ -41,7 +47,10 @@ public:
   static bool reachesCascade(const glm::mat4& lightViewProjection, const glm::vec3& center, float radius);
 
 private:
+  void createImage(uint32_t size);
+
   std::shared_ptr<rhi::VulkanContext> context;
+  uint32_t resolution = kFullResolution;
   std::shared_ptr<rhi::Image> image;
   std::unique_ptr<rhi::Sampler> sampler;
   std::shared_ptr<rhi::Pipeline> pipeline;

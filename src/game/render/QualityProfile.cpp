@@ -1,0 +1,31 @@
+#include "QualityProfile.h"
+
+namespace orvo {
+
+QualityProfile qualityProfile(GraphicsQuality quality) {
+  switch (quality) {
+  case GraphicsQuality::Low:
+    return {.dynamicResolution = true, .shadowResolution = 1024, .terrainEdgePixels = 48};
+  case GraphicsQuality::Medium:
+    return {.dynamicResolution = true, .shadowResolution = 2048, .terrainEdgePixels = 32};
+  case GraphicsQuality::Full:
+  case GraphicsQuality::Auto:
+    break;
+  }
+  return {};
+}
+
+QualityChoice chooseQuality(GraphicsQuality asked, VkPhysicalDeviceType deviceType) {
+  if (asked != GraphicsQuality::Auto)
+    return {asked, "as set in config.ini or on the command line"};
+  switch (deviceType) {
+  case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU:
+  case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU:
+  case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU:
+    return {GraphicsQuality::Full, "auto: the device is a graphics processor"};
+  default:
+    return {GraphicsQuality::Low, "auto: the device renders on the CPU"};
+  }
+}
+
+} // namespace orvo

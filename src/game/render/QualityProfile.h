@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/GraphicsQuality.h"
+
+#include <vulkan/vulkan_core.h>
+
+#include <cstdint>
+#include <string>
+
+namespace orvo {
+
+// What a graphics setting draws. Full is the picture the renderer is designed around: every pass at
+// the window's size, four 2048 x 2048 shadow cascades refreshed each frame.
+struct QualityProfile {
+  // The 3-D picture is drawn at a scale that follows the GPU time and scaled up to the window.
+  bool dynamicResolution = false;
+  uint32_t shadowResolution = 2048;
+  // The mountains' tessellated edges aim for this many pixels (of a view 1000 high); larger is
+  // coarser, 0 keeps the terrain shaders' own detail.
+  int32_t terrainEdgePixels = 0;
+};
+
+// The profile of a setting other than Auto (which chooseQuality resolves first).
+QualityProfile qualityProfile(GraphicsQuality quality);
+
+// The setting a run uses and why, for the log.
+struct QualityChoice {
+  GraphicsQuality quality = GraphicsQuality::Full;
+  std::string reason;
+};
+
+// The setting asked for is taken as it is; Auto draws the full picture on a graphics processor and
+// a lighter one where the device renders on the CPU.
+QualityChoice chooseQuality(GraphicsQuality asked, VkPhysicalDeviceType deviceType);
+
+} // namespace orvo

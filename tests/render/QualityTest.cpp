@@ -1,0 +1,128 @@
+// The graphics settings: which one Auto picks for a device, what each draws, and how the render
+// scale follows the GPU time.
+#include "game/render/DynamicResolution.h"
+#include "game/render/QualityProfile.h"
+#include "game/render/ShadowMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace orvo {
+namespace {
+
+TEST(GraphicsQuality, AutoDrawsTheFullPictureOnAGraphicsProcessorAndLessOnTheCpu) {
+  const struct {
+    GraphicsQuality asked;
+    VkPhysicalDeviceType device;
+    GraphicsQuality chosen;
+  } rows[] = {
+      {GraphicsQuality::Auto, VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, GraphicsQuality::Full},
+      {GraphicsQuality::Auto, VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU, GraphicsQuality::Full},
+      {GraphicsQuality::Auto, VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU, GraphicsQuality::Full},
+      {GraphicsQuality::Auto, VK_PHYSICAL_DEVICE_TYPE_CPU, GraphicsQuality::Low},
+      {GraphicsQuality::Auto, VK_PHYSICAL_DEVICE_TYPE_OTHER, GraphicsQuality::Low},
+      // A setting asked for is taken on any device.
+      {GraphicsQuality::Full, VK_PHYSICAL_DEVICE_TYPE_CPU, GraphicsQuality::Full},
+      {GraphicsQuality::Medium, VK_PHYSICAL_DEVICE_TYPE_CPU, GraphicsQuality::Medium},
+      {GraphicsQuality::Low, VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, GraphicsQuality::Low},
+  };
+  for (const auto& row : rows) {
+    const QualityChoice choice = chooseQuality(row.asked, row.device);
+    EXPECT_EQ(choice.quality, row.chosen) << qualityName(row.asked) << " on device type " << row.device;
+    EXPECT_FALSE(choice.reason.empty());
+  }
+  EXPECT_NE(chooseQuality(GraphicsQuality::Auto, VK_PHYSICAL_DEVICE_TYPE_CPU).reason.find("CPU"), std::string::npos);
+}
+
+TEST(GraphicsQuality, NamesReadBackAndFullIsTheDesignedPicture) {
+  for (const GraphicsQuality quality : kGraphicsQualities)
+    EXPECT_EQ(parseQuality(qualityName(quality)), quality);
+  EXPECT_FALSE(parseQuality("high"));
+
+  const QualityProfile full = qualityProfile(GraphicsQuality::Full);
+  EXPECT_FALSE(full.dynamicResolution);
+  EXPECT_EQ(full.shadowResolution, ShadowMap::kFullResolution);
+  EXPECT_EQ(full.terrainEdgePixels, 0) << "the terrain shaders' own detail";
+  for (const GraphicsQuality lower : {GraphicsQuality::Low, GraphicsQuality::Medium}) {
+    const QualityProfile profile = qualityProfile(lower);
+    EXPECT_TRUE(profile.dynamicResolution);
+    EXPECT_LE(profile.shadowResolution, full.shadowResolution);
+    EXPECT_GT(profile.terrainEdgePixels, 24) << "coarser than the shaders' own 24 pixels";
+  }
+}
+
+// A simulated device: a fixed cost plus a cost per pixel, the pixels going with the square of the scale.
+double gpuTime(float scale, double fixed, double fullPixels) {
+  return fixed + fullPixels * scale * scale;
+}
+
+// Under a steady load the scale comes to rest, where the time is on target or the scale at a bound,
+// and each change is one small step after a whole window off target.
+TEST(DynamicResolution, SettlesUnderASteadyLoadInSmallSteps) {
+  constexpr double target = 22.0;
+  const struct {
+    const char* load;
+    double fixed, fullPixels;
+    float settled;  // -1: anywhere the time is within the band
+  } rows[] = {
+      {"light: stays at the whole window", 5.0, 10.0, 1.0f},
+      {"heavy: drops to half and stays", 20.0, 60.0, 0.5f},
+      {"half fixed, half pixels", 8.0, 20.0, -1.0f},
+      {"mostly pixels", 2.0, 40.0, -1.0f},
+      {"a fixed cost near the target", 18.0, 10.0, -1.0f},
+  };
+  for (const auto& row : rows) {
+    DynamicResolution controller(target);
+    std::vector<float> scales;
+    for (int frame = 0; frame < 3000; ++frame)
+      scales.push_back(controller.update(gpuTime(controller.getScale(), row.fixed, row.fullPixels)));
+    const float last = scales.back();
+    for (size_t frame = 1500; frame < scales.size(); ++frame)
+      ASSERT_EQ(scales[frame], last) << row.load << ": still moving at frame " << frame;
+    if (row.settled >= 0.0f) {
+      EXPECT_FLOAT_EQ(last, row.settled) << row.load;
+    } else {
+      const double time = gpuTime(last, row.fixed, row.fullPixels);
+      EXPECT_LE(time, target) << row.load << " at " << last;
+      EXPECT_GE(time, target * DynamicResolution::kSettleShare) << row.load << " at " << last;
+    }
+    int sinceChange = DynamicResolution::kWindowFrames;
+    for (size_t frame = 1; frame < scales.size(); ++frame) {
+      ++sinceChange;
+      if (scales[frame] == scales[frame - 1])
+        continue;
+      EXPECT_NEAR(std::abs(scales[frame] - scales[frame - 1]), DynamicResolution::kStep, 1e-4f) << row.load;
+      EXPECT_GE(sinceChange, DynamicResolution::kWindowFrames) << row.load << ": changed again too soon";
+      sinceChange = 0;
+    }
+  }
+}
+
+TEST(DynamicResolution, OneSlowFrameChangesNothingAndAChangedLoadIsFollowed) {
+  DynamicResolution controller(22.0, 0.75f);
+  // A hitch among steady frames on target.
+  for (int frame = 0; frame < 300; ++frame)
+    controller.update(frame == 100 ? 500.0 : 18.0);
+  EXPECT_FLOAT_EQ(controller.getScale(), 0.75f);
+
+  // The load doubles: the scale walks down step by step, a window at a time, and holds at the bottom.
+  std::vector<float> scales;
+  for (int frame = 0; frame < 400; ++frame)
+    scales.push_back(controller.update(40.0));
+  EXPECT_FLOAT_EQ(scales[DynamicResolution::kWindowFrames - 2], 0.75f) << "not before a whole window";
+  EXPECT_FLOAT_EQ(scales[DynamicResolution::kWindowFrames], 0.70f);
+  EXPECT_FLOAT_EQ(scales.back(), DynamicResolution::kLowestScale);
+  // It comes back up once the load is gone, never past the whole window.
+  for (int frame = 0; frame < 1000; ++frame)
+    controller.update(5.0);
+  EXPECT_FLOAT_EQ(controller.getScale(), DynamicResolution::kHighestScale);
+
+  controller.hold(0.6f);
+  for (int frame = 0; frame < 100; ++frame)
+    EXPECT_FLOAT_EQ(controller.update(frame % 2 == 0 ? 5.0 : 100.0), 0.6f);
+}
+
+} // namespace
+} // namespace orvo
