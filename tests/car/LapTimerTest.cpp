@@ -428,17 +428,16 @@ TEST_F(LapTimerTest, FailedSaveLeavesTheOldRecordFileWhole) {
   takeLog();
   // A disk that takes no more than a byte per file makes the write fail before the rename; the
   // limit belongs to the process, so the save runs in a child of this one.
-  EXPECT_EXIT(
-      {
-        const rlimit limit{1, 1};
-        ::signal(SIGXFSZ, SIG_IGN);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        timer->toggleTimer();
-        const bool kept = readFile(highscore) == "90" &&
-                          takeLog() == Lines{"info|Timer stopped at 50.00s", "info|New all-time record!"};
-        std::_Exit(kept ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  const auto stopUnderTheLimit = [&] {
+    const rlimit limit{1, 1};
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    timer->toggleTimer();
+    const bool kept = readFile(highscore) == "90" &&
+                      takeLog() == Lines{"info|Timer stopped at 50.00s", "info|New all-time record!"};
+    std::_Exit(kept ? 0 : 1);
+  };
+  EXPECT_EXIT(stopUnderTheLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LapTimerTest, BestLapResetDeletesTheFileForGood) {

@@ -41,6 +41,7 @@ TEST(FrameLoopError, ALostDeviceEndsTheRunWithOneCriticalLineAndStatusOne) {
 
   const int status = runToExit([] {
     auto application = std::make_unique<Application>(test::offscreenSpec());
+    application->setScene(std::make_unique<Scene>(application->getContext()));
     application->pushLayer<DeviceLosingLayer>();
     application->run();
     return 0;

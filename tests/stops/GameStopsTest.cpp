@@ -49,14 +49,14 @@ void replaceAsset(const fs::path& folder, const std::string& asset, const std::s
   std::ofstream(path, std::ios::binary) << text;
 }
 
-struct Run {
+struct GameRun {
   int status = -1;
   bool exited = false;
   std::string output;
 };
 
 // The game in `folder` with its standard output and errors caught in one file beside it.
-Run runGame(const fs::path& folder) {
+GameRun runGame(const fs::path& folder) {
   const fs::path outputFile = folder.parent_path() / (folder.filename().string() + ".out");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -68,7 +68,7 @@ Run runGame(const fs::path& folder) {
   pid_t process = 0;
   const int spawned = posix_spawn(&process, program.c_str(), &actions, nullptr, arguments, environ);
   posix_spawn_file_actions_destroy(&actions);
-  Run run;
+  GameRun run;
   if (spawned != 0) {
     run.output = fmt::format("the game could not be started: {}", std::strerror(spawned));
     return run;
@@ -128,7 +128,7 @@ TEST(GameStops, ABrokenOrMissingAssetEndsTheGameWithOneMessageAndStatusOne) {
     std::ofstream(folder / "ghost.txt") << "orvo-ghost 1\n";
     const auto saves = savesIn(folder);
 
-    const Run run = runGame(folder);
+    const GameRun run = runGame(folder);
     EXPECT_TRUE(run.exited) << "ended by signal " << run.status << "\n" << run.output;
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << run.output;
