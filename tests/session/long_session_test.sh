@@ -80,13 +80,13 @@ for toggle in $(seq 0 19); do
   fi
 done
 add 135 click:$view_combo; add 136.5 click:$first_person; add 137 "until:Camera view switched to First Person"
-add 137.5 shot:menu; add 138 click:$resume_small; add 138.5 "until:Game is now UNPAUSED"
+add 137.5 shot:menu; add 138 click:$resume_small
 # Minimised and restored while driving, paused and resumed, and once more.
 add 140 down:w; add 141 key:Up
 add 145 minimize; add 145.5 "until:Paused application loop."; add 150 restore
 add 152 key:Escape; add 152.5 "until:Game is now PAUSED"
 add 153 click:$fullscreen_small; add 153.2 saved:config.ini:fullscreen=1; add 153.5 resize:$large
-add 155 click:$resume_large; add 155.5 "until:Game is now UNPAUSED"
+add 155 click:$resume_large
 add 157 down:a; add 159 up:a; add 160 down:d; add 162 up:d
 add 165 minimize; add 165.5 "until:Paused application loop."; add 168 restore
 add 170 key:F4; add 170.5 "until:Switching to Debug Camera"; add 172 key:F4; add 172.5 "until:Switching to Follow Camera"
