@@ -136,9 +136,10 @@ TEST_F(RaceContacts, SteeringIntoTheStartStraightBarrierPushesTheCarBackOutEvery
   EXPECT_GT(pushes, 30) << "the car should have leant on the barrier for a good while";
   EXPECT_EQ(log.count("Smashed a foam board!"), 0);
   EXPECT_EQ(hits, 1);
-  // About 80 km/h at 35 degrees to the wall: some 12 m/s straight into it.
-  EXPECT_GT(hitSpeed, 8.0f);
-  EXPECT_LT(hitSpeed, 20.0f);
+  // Some 35 degrees to the wall after gaining speed under throttle from 80 km/h: about 20 m/s
+  // straight into it, not the car's whole speed.
+  EXPECT_GT(hitSpeed, 10.0f);
+  EXPECT_LT(hitSpeed, 0.75f * car().getSpeedKmh() / 3.6f);
 }
 
 TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {

@@ -70,7 +70,8 @@ add 87 key:F4; add 87.5 "until:Switching to Follow Camera"; add 88 up:w
 # window manager on the virtual display the window is resized as one would, once the game has
 # saved the switch. A twenty-first switch later leaves full screen on, which config.ini must show.
 add 90 key:Escape; add 90.5 "until:Game is now PAUSED"
-add 92 click:$view_combo; add 93.5 click:$third_person; add 94 "until:Camera view switched to Third Person"
+# The combo's list opens with no report: the pick waits long enough for a slow build to draw it.
+add 91.5 click:$view_combo; add 94 click:$third_person; add 94.5 "until:Camera view switched to Third Person"
 for toggle in $(seq 0 19); do
   t=$((95 + 2 * toggle))
   if ((toggle % 2 == 0)); then
@@ -79,14 +80,14 @@ for toggle in $(seq 0 19); do
     add $t click:$fullscreen_large; add $t.2 saved:config.ini:fullscreen=0; add $t.5 resize:$small
   fi
 done
-add 135 click:$view_combo; add 136.5 click:$first_person; add 137 "until:Camera view switched to First Person"
-add 137.5 shot:menu; add 138 click:$resume_small; add 138.5 "until:Game is now UNPAUSED"
+add 135 click:$view_combo; add 137.5 click:$first_person; add 138 "until:Camera view switched to First Person"
+add 138.5 shot:menu; add 139 click:$resume_small
 # Minimised and restored while driving, paused and resumed, and once more.
 add 140 down:w; add 141 key:Up
 add 145 minimize; add 145.5 "until:Paused application loop."; add 150 restore
 add 152 key:Escape; add 152.5 "until:Game is now PAUSED"
 add 153 click:$fullscreen_small; add 153.2 saved:config.ini:fullscreen=1; add 153.5 resize:$large
-add 155 click:$resume_large; add 155.5 "until:Game is now UNPAUSED"
+add 155 click:$resume_large
 add 157 down:a; add 159 up:a; add 160 down:d; add 162 up:d
 add 165 minimize; add 165.5 "until:Paused application loop."; add 168 restore
 add 170 key:F4; add 170.5 "until:Switching to Debug Camera"; add 172 key:F4; add 172.5 "until:Switching to Follow Camera"

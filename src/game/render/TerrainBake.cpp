@@ -20,7 +20,7 @@ namespace {
 // hundreds of megabytes; under AddressSanitizer, whose allocator moves a block on every growth,
 // that alone took over a minute where the plain build takes a second. A few patches a draw keep
 // every buffer small, and the depth written is the same in any order.
-constexpr uint32_t kBakePatchesPerDraw = 16;
+constexpr uint32_t kBakePatchesPerDraw = 4;
 
 void recordGridInSmallDraws(VkCommandBuffer commandBuffer, const Geometry& grid) {
   const VkBuffer vertexBuffer = grid.getVertexBuffer()->getHandle();
