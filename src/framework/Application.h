@@ -69,6 +69,10 @@ public:
   StartupPhases& getStartupPhases() { return startup; }
   // The last finished frame's times; frame covers the loop from the frame before.
   const FrameTimes& getLastFrameTimes() const { return lastFrameTimes; }
+  // The real time the frame in progress stands for, before the clamp that the layers' delta time
+  // gets (which keeps cameras and panels sane after a stall): for a simulation that keeps to real
+  // time on its own terms. 0 outside the loop.
+  float getFrameRealSeconds() const { return frameRealSeconds; }
 
 private:
   void handleEvent(const SDL_Event& event);
@@ -92,6 +96,7 @@ private:
   std::unique_ptr<rhi::PassTimer> passTimer;
   rhi::PassTimer::Pass overlayPass = 0;
   FrameTimes lastFrameTimes;
+  float frameRealSeconds = 0.0f;
   ApplicationSpec spec;
   bool videoChangePending;
   bool overlayVisible = true;

@@ -5,6 +5,7 @@
 #include "Hud.h"
 #include "PauseMenu.h"
 #include "Race.h"
+#include "RaceLoop.h"
 #include "RaceObjects.h"
 #include "framework/FirstPersonCamera.h"
 #include "framework/ILayer.h"
@@ -41,6 +42,8 @@ public:
   void setRaceDrawn(bool drawn) { raceDrawn = drawn; }
 
   Race& getRace() { return *race; }
+  // Steps the race at its fixed rate; per-step followers (telemetry) register here.
+  RaceLoop& getRaceLoop() { return *raceLoop; }
   // The reference lap's ghost car; the pause menu switches it on and off.
   GhostCarObject& getGhostCar() { return *ghostCar; }
   bool isGhostShown() const { return ghostShown; }
@@ -72,6 +75,7 @@ private:
   bool wireframeEnabled = false;
   RaceMeshes meshes;
   std::unique_ptr<Race> race;
+  std::unique_ptr<RaceLoop> raceLoop;
   Scene* scene;
   std::shared_ptr<rhi::VulkanContext> context;
   std::shared_ptr<spdlog::logger> logger;

@@ -232,6 +232,7 @@ TEST_F(ResetRecord, OfferedOnlyWhileStoppedAndForgetsTheRecordWhenPressed) {
   const auto draw = [&] { hud.draw(*laps, CarReadout{}); };
   laps->toggleTimer();
   drive(1.0f);
+  laps->carProgressed(laps->getLapLength());
   laps->toggleTimer();
   ASSERT_TRUE(laps->hasBestLap());
   ASSERT_TRUE(fs::exists(laps->getHighscorePath()));
