@@ -109,10 +109,10 @@ ValleyEdge::ValleyEdge(const CollisionMesh& ground, const MountainHeights* mount
     closed[i] = !open[i];
   const std::vector<float> toOpen = distanceTo(open, columns, rows);
   const std::vector<float> toClosed = distanceTo(closed, columns, rows);
-  // The edge runs half-way between an open node and its closed neighbour.
+  // The edge runs through the open nodes next to closed ones: the ground's last row is the edge.
   distances.resize(open.size());
   for (size_t i = 0; i < open.size(); ++i)
-    distances[i] = (open[i] ? 0.5f - toClosed[i] : toOpen[i] - 0.5f) * kCellSize;
+    distances[i] = (open[i] ? 1.0f - toClosed[i] : toOpen[i]) * kCellSize;
 }
 
 float ValleyEdge::gridDistance(glm::vec2 cell) const {

@@ -149,14 +149,13 @@ TEST_F(LapTimerTest, LapsDrivenWithoutRecordsAreTimedAndCountedButNeverKept) {
   EXPECT_NEAR(timer->getLastLapTime(), 60.1f, 5e-3f);
   EXPECT_FALSE(timer->hasBestLap());
   timer->toggleTimer();
-  timer->update(true, false, kHeadingMinusZ, 70.0f);
-  timer->carProgressed(timer->getLapLength());
   timer->toggleTimer();
   EXPECT_FALSE(timer->hasBestLap()) << "a stopped clock is no record either";
   EXPECT_FALSE(fs::exists(highscore));
 
   timer->keepRecords(true);
   drive(70.0f, 0.1f);
+  timer->carProgressed(timer->getLapLength());
   crossLine();
   EXPECT_EQ(timer->getLinePasses(), 3);
   EXPECT_TRUE(timer->hasBestLap());
@@ -275,11 +274,11 @@ TEST_F(LapTimerTest, ManualTimerRecordsEvenAnInvalidLap) {
   timer->toggleTimer();
   EXPECT_TRUE(timer->isLapTimerRunning());
   EXPECT_FALSE(timer->isLapValid()) << "T does not touch validity";
-  drive(81.53f, 0.01f);
+  timer->update(true, false, kHeadingMinusZ, 81.53f);
   timer->carProgressed(timer->getLapLength());
   timer->toggleTimer();
   EXPECT_FALSE(timer->isLapTimerRunning());
-  EXPECT_NEAR(timer->getBestLapTime(), 81.53f, 2e-3f);
+  EXPECT_EQ(timer->getBestLapTime(), 81.53f);
   EXPECT_EQ(timer->getLastLapTime(), 0.0f);
   const float best = timer->getBestLapTime();
   EXPECT_EQ(takeLog(), (Lines{"info|Timer started.", "info|Timer stopped at 81.53s",

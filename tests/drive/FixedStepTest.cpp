@@ -10,7 +10,9 @@
 
 #include <SDL3/SDL_events.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -80,9 +82,10 @@ TEST(RaceLoop, RunsTheStepsEachFramesRealTimePaysForUpToACap) {
     for (int frame = 0; frame < frames.frames; ++frame) {
       const int steps = loop.advance(frames.frameSeconds);
       // Steady frames of a whole number of steps run exactly that many, never one and three by turns.
-      if (std::abs(frames.frameSeconds / h - std::round(frames.frameSeconds / h)) < 1e-4f)
+      if (std::abs(frames.frameSeconds / h - std::round(frames.frameSeconds / h)) < 1e-4f) {
         EXPECT_EQ(steps, std::min(static_cast<int>(std::round(frames.frameSeconds / h)), RaceLoop::kMostStepsPerFrame))
             << frames.frameSeconds << " s, frame " << frame;
+      }
       ran += steps;
       EXPECT_GE(loop.getCarriedSeconds(), 0.0f);
       EXPECT_LT(loop.getCarriedSeconds(), h);
@@ -119,17 +122,18 @@ struct ScriptOutcome {
   float rpm = 0.0f;
   float steering = 0.0f;
   int gear = 0;
-  float lapClock = 0.0f;
+  double raceSeconds = 0.0; // the steps' time in all
 };
 
 // Plays the script at `framesPerSecond`: each frame its due inputs reach the car (as events do,
-// between frames), then the race runs for the frame's real time. The clock runs from the start.
+// between frames), then the race runs for the frame's real time.
 ScriptOutcome playScript(double framesPerSecond) {
   RecordFolder folder(std::to_string(static_cast<int>(framesPerSecond)));
   CapturedLog log;
   HeadlessRace race(log.getLogger(), folder.record());
   RaceLoop loop(race.getRace());
-  race.getLaps().toggleTimer();
+  double raceSeconds = 0.0;
+  loop.addStepListener([&](float stepSeconds, const ContactReport&) { raceSeconds += stepSeconds; });
   const auto frameSeconds = static_cast<float>(1.0 / framesPerSecond);
   const auto frames = static_cast<int>(std::lround(kScriptSeconds * framesPerSecond));
   size_t next = 0;
@@ -140,12 +144,12 @@ ScriptOutcome playScript(double framesPerSecond) {
     loop.advance(frameSeconds);
   }
   const CarObject& car = race.getCar();
-  return {car.getPosition(), car.getRotation(),     car.getSpeedKmh(),          car.getEngine().rpm,
-          car.getSteering(), car.getGearbox().gear, race.getLaps().getLapTime()};
+  return {car.getPosition(), car.getRotation(),     car.getSpeedKmh(), car.getEngine().rpm,
+          car.getSteering(), car.getGearbox().gear, raceSeconds};
 }
 
 // A player at 6 frames a second and one at 144 press the same keys at the same moments and end in
-// the same place at the same speed; the lap clock has run for the real time that passed.
+// the same place at the same speed; the race has run for the real time that passed.
 TEST(RaceLoop, TheSameKeysDriveTheSameAtAnyFrameRateAndTheClockKeepsToRealTime) {
   const ScriptOutcome reference = playScript(144.0);
   ASSERT_GT(reference.speedKmh, 40.0f) << "the script drives off";
@@ -160,9 +164,9 @@ TEST(RaceLoop, TheSameKeysDriveTheSameAtAnyFrameRateAndTheClockKeepsToRealTime) 
     EXPECT_NEAR(run.rpm, reference.rpm, 1.0f) << at;
     EXPECT_EQ(run.steering, 0.0f) << at << ": the wheel came back and stayed";
     EXPECT_EQ(run.gear, reference.gear) << at;
-    EXPECT_NEAR(run.lapClock, static_cast<float>(kScriptSeconds), 2e-3f) << at;
+    EXPECT_NEAR(run.raceSeconds, kScriptSeconds, 1e-3) << at;
   }
-  EXPECT_NEAR(reference.lapClock, static_cast<float>(kScriptSeconds), 2e-3f);
+  EXPECT_NEAR(reference.raceSeconds, kScriptSeconds, 1e-3);
 }
 
 // One lap of the autopilot, line to line, with the real time the frames took.

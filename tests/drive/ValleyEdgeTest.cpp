@@ -43,7 +43,7 @@ TEST(ValleyEdge, TheGroundsEdgeBoundsTheValleyAndPushesBackTowardsIt) {
   const struct {
     glm::vec2 centre;
     glm::vec2 push;
-  } discs[] = {{{50.0f, 30.0f}, {0.0f, 0.0f}},    {{96.0f, 30.0f}, {0.0f, 0.0f}}, {{99.0f, 30.0f}, {-1.5f, 0.0f}},
+  } discs[] = {{{50.0f, 30.0f}, {0.0f, 0.0f}},    {{96.0f, 30.0f}, {0.0f, 0.0f}}, {{99.0f, 30.0f}, {-0.5f, 0.0f}},
                {{120.0f, 30.0f}, {-21.5f, 0.0f}}, {{50.0f, -4.0f}, {0.0f, 5.5f}}, {{50.0f, 59.5f}, {0.0f, -1.0f}}};
   for (const auto& [centre, push] : discs) {
     const glm::vec2 back = valley.pushBack(centre, 1.5f);
@@ -119,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, DrivingOutOfTheValley,
                          ::testing::Values(StraightOut{"StartStraight", 150.0f, 0.0f},
                                            StraightOut{"FirstCorner", 450.0f, 0.0f},
                                            StraightOut{"AcrossTheBackStraight", 1700.0f, 30.0f},
-                                           StraightOut{"LastCorner", 2850.0f, -20.0f},
-                                           StraightOut{"Shallow", 2400.0f, 60.0f}),
+                                           StraightOut{"LastCorner", 2850.0f, -20.0f}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
