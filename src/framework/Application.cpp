@@ -92,6 +92,7 @@ void Application::run() {
     // Read after the events, so that a wait for them never ends up in the frame's delta.
     const uint64_t now = SDL_GetTicksNS();
     const float deltaSeconds = clampedDeltaSeconds(previous, now);
+    frameRealSeconds = static_cast<float>(static_cast<double>(now - previous) / 1e9);
     previous = now;
     if (paused)
       continue;

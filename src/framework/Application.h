@@ -73,6 +73,10 @@ public:
   // The share of the window's size the 3-D picture is drawn at, shown on the overlay's FPS line;
   // none where it is always drawn at the window's size.
   void setRenderScale(std::optional<float> scale) { renderScale = scale; }
+  // The real time the frame in progress stands for, before the clamp that the layers' delta time
+  // gets (which keeps cameras and panels sane after a stall): for a simulation that keeps to real
+  // time on its own terms. 0 outside the loop.
+  float getFrameRealSeconds() const { return frameRealSeconds; }
 
 private:
   void handleEvent(const SDL_Event& event);
@@ -96,6 +100,7 @@ private:
   std::unique_ptr<rhi::PassTimer> passTimer;
   rhi::PassTimer::Pass overlayPass = 0;
   FrameTimes lastFrameTimes;
+  float frameRealSeconds = 0.0f;
   ApplicationSpec spec;
   bool videoChangePending;
   bool overlayVisible = true;

@@ -169,10 +169,10 @@ void CarObject::applyKeyboardInputs(float deltaSeconds) {
   if (keySteerRight)
     steering = std::max(steering - kKeySteerRate * deltaSeconds, -1.0f);
   if (!keySteerLeft && !keySteerRight) {
-    if (steering < 0.0f)
-      steering += kSteerReturnRate * deltaSeconds;
-    if (steering > 0.0f)
-      steering -= kSteerReturnRate * deltaSeconds;
+    // Towards the centre and no further: a long step that went past it would swing the wheel to
+    // the other side, and the next one back, for ever.
+    const float back = kSteerReturnRate * deltaSeconds;
+    steering = steering < 0.0f ? std::min(steering + back, 0.0f) : std::max(steering - back, 0.0f);
     if (steering > -kSteerSnap && steering < kSteerSnap)
       steering = 0.0f;
   }
@@ -204,9 +204,7 @@ void CarObject::updateEngineSpeed(float rearWheelSpeed) {
     rpm = 0.0f;
 }
 
-void CarObject::onUpdate(float deltaSeconds, FrameContext& /*frame*/) {
-  if (held)
-    return;
+void CarObject::step(float deltaSeconds) {
   const float dt = deltaSeconds;
   if (keyboardDriving)
     applyKeyboardInputs(dt);

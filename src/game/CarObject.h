@@ -44,15 +44,12 @@ public:
 
   // Samples the driver's keyboard and gamepad inputs.
   void onEvent(const SDL_Event& event) override;
-  // One step of the driving model; the frame is not used.
-  void onUpdate(float deltaSeconds, FrameContext& frame) override;
+  // One step of the driving model. The race steps the car at its own fixed rate; the scene's
+  // update once per frame leaves it alone.
+  void step(float deltaSeconds);
   glm::quat getRotation() const override { return rotation; }
   // Moves the wheels to the same point too, until the next update poses them again.
   void setPosition(const glm::vec3& newPosition) override;
-
-  // While held (the race is paused) the driving model does not advance: the car stands still.
-  void setHeld(bool isHeld) { held = isHeld; }
-  bool isHeld() const { return held; }
 
   void shiftUp();
   void shiftDown();
@@ -90,8 +87,6 @@ public:
   ObjectLook look() const override { return {{1.0f, 1.0f, 1.0f, 1.0f}, {0.4f, 1.0f, 0.4f, 64.0f}, 2}; }
 
 private:
-  bool held = false;
-
   void onKey(const SDL_KeyboardEvent& key);
   void onGamepadAxis(const SDL_GamepadAxisEvent& motion);
   void applyKeyboardInputs(float deltaSeconds);

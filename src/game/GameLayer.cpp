@@ -15,6 +15,7 @@
 #include "telemetry/InputDisplay.h"
 #include "telemetry/TelemetryCsv.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -60,10 +61,13 @@ GameLayer::GameLayer()
 
   const RaceObjects objects = placeRaceObjects(
       [this](std::unique_ptr<GameObject> object) { return scene->addObject(std::move(object)); }, meshes, pipelines);
-  race = std::make_unique<Race>(
-      objects,
-      RaceCollisionMeshes{collisionMesh(*meshes.track), collisionMesh(*meshes.terrain), collisionMesh(*meshes.barrier)},
-      logger);
+  CollisionMesh ground = collisionMesh(*meshes.terrain);
+  std::shared_ptr<const ValleyEdge> valley = raceValley(ground, assetPath("heightmap"));
+  race = std::make_unique<Race>(objects,
+                                RaceCollisionMeshes{collisionMesh(*meshes.track), std::move(ground),
+                                                    collisionMesh(*meshes.barrier), std::move(valley)},
+                                logger);
+  raceLoop = std::make_unique<RaceLoop>(*race);
   ghostCar = std::make_unique<GhostCarObject>(
       GameObjectCreateInfo{.pipeline = pipelines.ghost, .mesh = meshes.car, .name = GhostCarObject::kName},
       std::vector<const RaceObject*>{objects.car, objects.wheels[0], objects.wheels[1], objects.wheels[2],
@@ -179,6 +183,7 @@ GameLayer::~GameLayer() {
 
 void GameLayer::engageAutopilot(bool handOverOnInput) {
   autopilot = std::make_unique<Autopilot>(race->getCar(), level::Circuit::race());
+  raceLoop->setDriver([pilot = autopilot.get()](float stepSeconds) { pilot->drive(stepSeconds); });
   autopilotHandsOver = handOverOnInput;
   race->getLapTimer().keepRecords(false);
   logger->info("The autopilot is driving{}", handOverOnInput ? ": press any key to take the wheel" : "");
@@ -186,6 +191,7 @@ void GameLayer::engageAutopilot(bool handOverOnInput) {
 
 void GameLayer::handOverToPlayer() {
   race->getCar().handOver();
+  raceLoop->setDriver(nullptr);
   autopilot.reset();
   race->getLapTimer().keepRecords(true);
   logger->info("The car is yours");
@@ -247,16 +253,14 @@ void GameLayer::onUpdate(float deltaSeconds) {
   // The car as the last frame left it; the free camera still hears it from the follow camera's place.
   sound->update(*race, deltaSeconds,
                 {.paused = paused, .listener = thirdPersonView ? Listener::Chase : Listener::Cockpit});
-  // The scene updates the car after this step whether or not the race runs: hold it while paused.
-  race->getCar().setHeld(paused);
   if (paused) {
     // The menu's switch shows or hides the ghost at once.
     placeGhost();
     return;
   }
-  if (autopilot)
-    autopilot->drive(deltaSeconds);
-  race->step(deltaSeconds);
+  // The application clamps a slow frame's time to 0.1 s; the race keeps to the real time (its loop
+  // has a cap of its own for stalls). Outside the application's loop only the given time is known.
+  raceLoop->advance(std::max(deltaSeconds, Application::get()->getFrameRealSeconds()));
   placeGhost();
   // The parked follow camera keeps following the car, so switching back finds it in place.
   if (debugCameraActive && parkedFollowCamera) {

@@ -6,6 +6,7 @@
 #include "HudLayout.h"
 #include "PauseMenu.h"
 #include "Race.h"
+#include "RaceLoop.h"
 #include "RaceObjects.h"
 #include "framework/FirstPersonCamera.h"
 #include "framework/ILayer.h"
@@ -50,6 +51,8 @@ public:
 
   Race& getRace() { return *race; }
   const RaceSound& getSound() const { return *sound; }
+  // Steps the race at its fixed rate; per-step followers (telemetry) register here.
+  RaceLoop& getRaceLoop() { return *raceLoop; }
   // The reference lap's ghost car; the pause menu switches it on and off.
   GhostCarObject& getGhostCar() { return *ghostCar; }
   bool isGhostShown() const { return ghostShown; }
@@ -90,6 +93,7 @@ private:
   bool wireframeEnabled = false;
   RaceMeshes meshes;
   std::unique_ptr<Race> race;
+  std::unique_ptr<RaceLoop> raceLoop;
   Scene* scene;
   std::shared_ptr<rhi::VulkanContext> context;
   std::shared_ptr<spdlog::logger> logger;

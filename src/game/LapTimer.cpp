@@ -1,5 +1,6 @@
 #include "LapTimer.h"
 
+#include "Circuit.h"
 #include "framework/AtomicFile.h"
 #include "framework/SaveFile.h"
 
@@ -10,7 +11,12 @@
 namespace orvo {
 
 LapTimer::LapTimer(std::shared_ptr<spdlog::logger> gameLog, std::filesystem::path recordFile)
-    : logger(std::move(gameLog)), highscorePath(std::move(recordFile)) {}
+    : logger(std::move(gameLog)), highscorePath(std::move(recordFile)), lapLength(level::Circuit::race().length()) {}
+
+void LapTimer::carProgressed(float metres) {
+  if (lapTimerRunning)
+    clockDistance += metres;
+}
 
 void LapTimer::update(bool onTrack, bool insideFinishLine, const glm::quat& carRotation, float deltaSeconds) {
   if (lapTimerRunning)
@@ -39,7 +45,7 @@ void LapTimer::update(bool onTrack, bool insideFinishLine, const glm::quat& carR
     if (-nose.z > kRightWayCosine) {
       finishBannerTime = kFinishBannerSeconds;
       ++linePasses;
-      if (lapValid && lapTimerRunning) {
+      if (lapValid && lapTimerRunning && (!clockStartedByHand || coveredALap())) {
         lastLapTime = lapTime;
         ++completedLaps;
         if (recordsKept && lapTime < bestLapTime) {
@@ -60,20 +66,34 @@ void LapTimer::startLap() {
   offTrackTime = 0.0f;
   lapTimerRunning = true;
   lapTime = 0.0f;
+  clockDistance = 0.0f;
+  clockStartedByHand = false;
   logger->info("Timer started.");
+}
+
+bool LapTimer::coveredALap() const {
+  if (clockDistance >= lapLength)
+    return true;
+  logger->info("Not kept as a lap: the car came {:.0f} m of the {:.0f} m lap since the clock started", clockDistance,
+               lapLength);
+  return false;
 }
 
 void LapTimer::toggleTimer() {
   if (!lapTimerRunning) {
     lapTimerRunning = true;
     lapTime = 0.0f;
+    clockDistance = 0.0f;
+    clockStartedByHand = true;
     logger->info("Timer started.");
     return;
   }
   lapTimerRunning = false;
   logger->info("Timer stopped at {:.2f}s", lapTime);
-  // A stop in the frame the clock started reads zero: that is no lap at all.
-  if (recordsKept && lapTime > 0.0f && lapTime < bestLapTime) {
+  // A stray press, or a stop half-way round, times no lap and must not become the record.
+  if (!coveredALap())
+    return;
+  if (recordsKept && lapTime < bestLapTime) {
     bestLapTime = lapTime;
     saveHighscore();
     logger->info("New all-time record!");

@@ -30,8 +30,12 @@ public:
   // insideFinishLine whether the finish line overlaps the car or a smashed board now.
   void update(bool onTrack, bool insideFinishLine, const glm::quat& carRotation, float deltaSeconds);
 
-  // T: starts the clock, or stops it and keeps the time as a record if it beats the best (a stop
-  // at zero seconds or less never does).
+  // How far the car came along the circuit in the step just run (metres, negative going back).
+  void carProgressed(float metres);
+
+  // T: starts the clock, or stops it. A clock started by hand times a lap, at the line or at a stop
+  // by hand, and can set the record, only once the car has come a lap's length along the circuit
+  // since it started; a stop short of that only stops the clock.
   void toggleTimer();
   // R: back to waiting for the line; the last lap, the record and the banners stay.
   void resetLap();
@@ -69,15 +73,23 @@ public:
   // Valid laps finished at the line since the start; each one set the last lap time.
   int getCompletedLaps() const { return completedLaps; }
   const std::filesystem::path& getHighscorePath() const { return highscorePath; }
+  // Metres the car has come along the circuit since the clock last started.
+  float getClockDistance() const { return clockDistance; }
+  float getLapLength() const { return lapLength; }
 
 private:
   void startLap();
+  // Whether the clock has run for a lap's length; logs why not when it has not.
+  bool coveredALap() const;
 
   std::shared_ptr<spdlog::logger> logger;
   std::filesystem::path highscorePath;
+  float lapLength;
 
   bool lapTimerRunning = false;
   float lapTime = 0.0f;
+  float clockDistance = 0.0f;
+  bool clockStartedByHand = false;
   // 0 until a valid lap has been completed.
   float lastLapTime = 0.0f;
   float bestLapTime = kNoRecord;

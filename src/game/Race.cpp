@@ -3,11 +3,13 @@
 #include "Engine.h"
 #include "GhostFile.h"
 #include "framework/Geometry.h"
+#include "framework/rhi/FatalError.h"
 #include "telemetry/TelemetryFile.h"
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace orvo {
@@ -39,14 +41,28 @@ RaceWorldInfo Race::worldInfo(const RaceObjects& objects, const RaceCollisionMes
 
 Race::Race(const RaceObjects& raceObjects, const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> log,
            std::filesystem::path recordFile)
-    : objects(raceObjects), logger(std::move(log)), world(worldInfo(raceObjects, meshes)),
+    : objects(raceObjects), logger(std::move(log)), valley(meshes.valley), world(worldInfo(raceObjects, meshes)),
       laps(logger, std::move(recordFile)),
       hotLap(level::Circuit::race(), laps, logger, ghostFileBeside(laps.getHighscorePath())),
       telemetry(logger, telemetryFileBeside(laps.getHighscorePath())) {
+  if (!valley)
+    fatalError("The race needs the valley's edge");
+  const auto& box = static_cast<const btBoxShape&>(*world.getCarBody().getCollisionShape());
+  const btVector3 half = box.getHalfExtentsWithMargin();
+  carReach = std::hypot(half.x(), half.z());
   laps.setRecordResetListener([this] {
     hotLap.forgetRecord();
     telemetry.forgetRecord();
   });
+}
+
+void Race::holdInValley(const glm::vec3& position, ContactReport& contacts) {
+  const glm::vec2 back = valley->pushBack({position.x, position.z}, carReach);
+  if (back == glm::vec2(0.0f))
+    return;
+  contacts.atValleyEdge = true;
+  contacts.pushed = true;
+  contacts.push += glm::vec3(back.x, 0.0f, back.y);
 }
 
 ContactReport Race::step(float deltaSeconds) {
@@ -56,7 +72,8 @@ ContactReport Race::step(float deltaSeconds) {
 
   world.syncCar(position, rotation);
   world.detectCollisions();
-  const ContactReport contacts = world.scanContacts(car.getSpeedKmh(), car.getAxis(), *logger);
+  ContactReport contacts = world.scanContacts(car.getSpeedKmh(), car.getAxis(), *logger);
+  holdInValley(position, contacts);
   noteImpacts(contacts, deltaSeconds);
   if (contacts.pushed) {
     // A little more than the penetration, so the car ends clear of the wall.
@@ -67,8 +84,12 @@ ContactReport Race::step(float deltaSeconds) {
   world.step(deltaSeconds);
   world.updateSmashedBoards();
   laps.update(contacts.onTrack, world.finishLineOccupied(), car.getRotation(), deltaSeconds);
+  const float drivenBefore = hotLap.getProgress().driven();
   hotLap.update(contacts.onTrack, {car.getPosition(), car.getRotation()}, deltaSeconds);
+  laps.carProgressed(hotLap.getProgress().driven() - drivenBefore);
   telemetry.update(laps, hotLap, carSample(car));
+  // The contacts were found where the last step left the car; now it moves on for this one.
+  car.step(deltaSeconds);
   return contacts;
 }
 

@@ -5,6 +5,7 @@
 #include "LapTimer.h"
 #include "RaceObjects.h"
 #include "RaceWorld.h"
+#include "ValleyEdge.h"
 #include "telemetry/Telemetry.h"
 
 #include <spdlog/logger.h>
@@ -16,11 +17,13 @@ namespace orvo {
 
 class Geometry;
 
-// The collider meshes of the race, taken from its models.
+// The collider meshes of the race, taken from its models, and the edge of the valley the car must
+// stay in (raceValley).
 struct RaceCollisionMeshes {
   CollisionMesh track;
   CollisionMesh terrain;
   CollisionMesh barrier;
+  std::shared_ptr<const ValleyEdge> valley;
 };
 
 // What the car hit since it was last asked: the fastest run into a barrier (metres per second
@@ -34,8 +37,8 @@ struct RaceImpacts {
 CollisionMesh collisionMesh(const Geometry& geometry);
 
 // The race's rules without any drawing: the physics world built around the placed objects, the
-// coupling of the car to it, and the lap clock with its record file. The game layer drives it
-// once per frame; tests drive it the same way without a window or GPU.
+// coupling of the car to it, the car's own driving, and the lap clock with its record file. The
+// game layer steps it at a fixed rate (RaceLoop); tests step it the same way without a window or GPU.
 class Race {
 public:
   Race(const RaceObjects& objects, const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> logger,
@@ -44,8 +47,9 @@ public:
   Race(const Race&) = delete;
   Race& operator=(const Race&) = delete;
 
-  // One step: moves the car's body to the car, resolves its contacts (track, barrier push-out,
-  // foam boards), steps the physics and runs the lap logic. Returns what the contact scan found.
+  // One step of the whole race: moves the car's body to the car, resolves its contacts (track,
+  // barrier and valley-edge push-out, foam boards), steps the physics, runs the lap logic, then
+  // runs the car's driving model. Returns what the contact scan found.
   ContactReport step(float deltaSeconds);
   // R: the car back on the grid with a repaired engine, the lap back to waiting.
   void manualReset();
@@ -60,15 +64,22 @@ public:
   Telemetry& getTelemetry() { return telemetry; }
   const Telemetry& getTelemetry() const { return telemetry; }
   CarObject& getCar() { return *objects.car; }
+  const ValleyEdge& getValley() const { return *valley; }
   const RaceObjects& getObjects() const { return objects; }
 
 private:
   static RaceWorldInfo worldInfo(const RaceObjects& objects, const RaceCollisionMeshes& meshes);
   void noteImpacts(const ContactReport& contacts, float deltaSeconds);
 
+  // Adds the valley edge's push-back to the contacts, as a barrier's.
+  void holdInValley(const glm::vec3& position, ContactReport& contacts);
+
   RaceObjects objects;
   std::shared_ptr<spdlog::logger> logger;
+  std::shared_ptr<const ValleyEdge> valley;
   RaceWorld world;
+  // How far the car's box reaches from its centre in the ground plane.
+  float carReach = 0.0f;
   LapTimer laps;
   HotLap hotLap;
   // Contact with a barrier this soon after the last is the same hit going on.

@@ -40,6 +40,8 @@ struct ContactReport {
   bool pushed = false;
   glm::vec3 push{0.0f};
   int boardsSmashed = 0;
+  // The car reached the valley's edge and is pushed back from it (part of push).
+  bool atValleyEdge = false;
 };
 
 // The race's rigid-body world: the kinematic car box, the static track, terrain, barriers and foam

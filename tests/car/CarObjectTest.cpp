@@ -76,7 +76,7 @@ protected:
     return std::make_unique<WheelObject>(kindCreateInfo<WheelObject>(nullptr, nullptr), steerable, mountPoint);
   }
 
-  void step(float dt) { car->onUpdate(dt, frame); }
+  void step(float dt) { car->step(dt); }
   void send(const SDL_Event& event) { car->onEvent(event); }
   void press(SDL_Scancode scancode) {
     send(keyEvent(scancode, true));
@@ -89,7 +89,6 @@ protected:
   // Rear wheel speed that makes the car travel at the given speed.
   static float wheelSpeedFor(float kmh) { return kmh / 3.6f / 0.5f; }
 
-  FrameContext frame;
   std::unique_ptr<WheelObject> frontLeft, frontRight, rearLeft, rearRight;
   std::unique_ptr<SteeringWheelObject> steeringWheel;
   std::unique_ptr<CockpitObject> cockpit;
@@ -344,6 +343,37 @@ TEST_F(CarTest, KeyboardSteeringBuildsUpAndReturnsWithASnap) {
   EXPECT_NEAR(car->getSteering(), -0.12f, 1e-6f);
   step(0.01f);
   EXPECT_EQ(car->getSteering(), 0.0f);
+}
+
+// Let go at any angle, the steering comes back to the centre as fast as 4 a second allows and never
+// crosses it, whatever the step length: a step longer than the snap band once swung it from one
+// side to the other and back for ever.
+TEST_F(CarTest, ReleasedSteeringComesBackWithoutCrossingTheCentreAtAnyStepLength) {
+  for (const float dt : {1.0f / 144.0f, 1.0f / 120.0f, 1.0f / 30.0f, 0.04f, 0.07f, 0.1f, 1.0f / 6.0f, 0.25f}) {
+    for (const SDL_Scancode key : {SDL_SCANCODE_A, SDL_SCANCODE_D}) {
+      for (int heldSteps = 1; heldSteps * dt < 0.5f + dt; ++heldSteps) {
+        send(keyEvent(key, true));
+        for (int i = 0; i < heldSteps; ++i)
+          step(dt);
+        send(keyEvent(key, false));
+        const float released = car->getSteering();
+        ASSERT_NE(released, 0.0f);
+        const int stepsBack = static_cast<int>(std::ceil(std::abs(released) / (4.0f * dt)));
+        float last = released;
+        for (int i = 0; i < stepsBack; ++i) {
+          step(dt);
+          const float now = car->getSteering();
+          ASSERT_TRUE(now == 0.0f || (now > 0.0f) == (released > 0.0f))
+              << "crossed the centre: " << last << " to " << now << " with steps of " << dt << " s";
+          ASSERT_LE(std::abs(now), std::abs(last)) << dt;
+          last = now;
+        }
+        ASSERT_EQ(car->getSteering(), 0.0f) << "released at " << released << " with steps of " << dt << " s";
+        step(dt);
+        ASSERT_EQ(car->getSteering(), 0.0f) << "and it stays there";
+      }
+    }
+  }
 }
 
 TEST_F(CarTest, SpinAngleStaysBoundedAndTravelNeverPositive) {

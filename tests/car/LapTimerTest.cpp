@@ -158,6 +158,7 @@ TEST_F(LapTimerTest, LapsDrivenWithoutRecordsAreTimedAndCountedButNeverKept) {
 
   timer->keepRecords(true);
   drive(70.0f, 0.1f);
+  timer->carProgressed(timer->getLapLength());
   crossLine();
   EXPECT_EQ(timer->getLinePasses(), 3);
   EXPECT_TRUE(timer->hasBestLap());
@@ -276,22 +277,111 @@ TEST_F(LapTimerTest, ManualTimerRecordsEvenAnInvalidLap) {
   timer->toggleTimer();
   EXPECT_TRUE(timer->isLapTimerRunning());
   EXPECT_FALSE(timer->isLapValid()) << "T does not touch validity";
-  drive(0.53f, 0.01f);
+  timer->update(true, false, kHeadingMinusZ, 81.53f);
+  timer->carProgressed(timer->getLapLength());
   timer->toggleTimer();
   EXPECT_FALSE(timer->isLapTimerRunning());
-  EXPECT_NEAR(timer->getBestLapTime(), 0.53f, 1e-4f);
+  EXPECT_EQ(timer->getBestLapTime(), 81.53f);
   EXPECT_EQ(timer->getLastLapTime(), 0.0f);
   const float best = timer->getBestLapTime();
-  EXPECT_EQ(takeLog(), (Lines{"info|Timer started.", "info|Timer stopped at 0.53s",
+  EXPECT_EQ(takeLog(), (Lines{"info|Timer started.", "info|Timer stopped at 81.53s",
                               fmt::format("info|All-time highscore saved: {}", best), "info|New all-time record!"}));
-  EXPECT_EQ(readFile(highscore), "0.53");
+  EXPECT_EQ(readFile(highscore), "81.53");
 
   timer->toggleTimer();
-  drive(1.0f, 0.01f);
+  drive(90.0f, 0.01f);
+  timer->carProgressed(timer->getLapLength());
   timer->toggleTimer();
   EXPECT_EQ(timer->getBestLapTime(), best);
-  EXPECT_EQ(takeLog(), (Lines{"info|Timer started.", "info|Timer stopped at 1.00s"}));
+  EXPECT_EQ(takeLog(), (Lines{"info|Timer started.", "info|Timer stopped at 90.00s"}));
 }
+
+// A stray T on the grid, 10 m before the line, must not turn the first pass of the line into a
+// one-second record lap: the clock it started ends no lap short of a lap's length.
+TEST_F(LapTimerTest, AClockStartedByHandEndsALapAtTheLineOnlyAfterALapsLength) {
+  timer->toggleTimer();
+  drive(0.9f);
+  timer->carProgressed(12.0f);
+  takeLog();
+  crossLine();
+  EXPECT_EQ(timer->getLastLapTime(), 0.0f);
+  EXPECT_FALSE(timer->hasBestLap());
+  EXPECT_EQ(takeLog(), (Lines{fmt::format("info|Not kept as a lap: the car came 12 m of the {:.0f} m lap since the "
+                                          "clock started",
+                                          timer->getLapLength()),
+                              "info|Timer started."}));
+
+  // The clock the line started times the next lap as ever; so does one started by hand that has
+  // gone the whole way round.
+  // Line to line: 0.05 s leaving it, 80 s, 0.05 s entering it; from T: 80 s and the entry.
+  for (const float lapTime : {80.1f, 80.05f}) {
+    drive(80.0f, 0.1f);
+    timer->carProgressed(timer->getLapLength() - 0.5f);
+    crossLine();
+    EXPECT_NEAR(timer->getLastLapTime(), lapTime, 5e-3f);
+    EXPECT_TRUE(timer->hasBestLap());
+    timer->toggleTimer();
+    timer->toggleTimer();
+    timer->carProgressed(0.5f);
+  }
+}
+
+struct ManualStopCase {
+  const char* name;
+  float secondsBeforeStart;
+  float metresBeforeStart; // covered while the clock stood
+  bool crossesLine;        // the clock restarts at the line half-way
+  float seconds;
+  float metresShortOfALap; // covered while the clock ran, short of the lap's length
+  bool kept;
+};
+
+class ManualStopTest : public LapTimerTest, public ::testing::WithParamInterface<ManualStopCase> {};
+
+// A stop of the clock by hand is a lap, and can be the record, only when the car has gone a whole
+// lap's length since the clock started; otherwise the log says why the time was not kept.
+TEST_P(ManualStopTest, CountsAsALapOnlyAfterALapsDistanceSinceTheClockStarted) {
+  const ManualStopCase& param = GetParam();
+  const float lap = timer->getLapLength();
+  ASSERT_GT(lap, 1000.0f) << "the race circuit's length";
+  drive(param.secondsBeforeStart);
+  timer->carProgressed(param.metresBeforeStart);
+  timer->toggleTimer();
+  const float covered = lap - param.metresShortOfALap;
+  if (param.crossesLine) {
+    timer->carProgressed(covered / 2.0f);
+    crossLine();
+  }
+  drive(param.seconds);
+  timer->carProgressed(param.crossesLine ? covered / 2.0f : covered);
+  takeLog();
+  timer->toggleTimer();
+
+  EXPECT_FALSE(timer->isLapTimerRunning()) << "the clock stops either way";
+  EXPECT_EQ(timer->hasBestLap(), param.kept);
+  EXPECT_EQ(fs::exists(highscore), param.kept);
+  const Lines lines = takeLog();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], fmt::format("info|Timer stopped at {:.2f}s", timer->getLapTime()));
+  if (param.kept) {
+    EXPECT_EQ(lines.back(), "info|New all-time record!");
+  } else {
+    const float metres = param.crossesLine ? covered / 2.0f : covered;
+    EXPECT_EQ(lines, (Lines{lines[0], fmt::format("info|Not kept as a lap: the car came {:.0f} m of the {:.0f} m "
+                                                  "lap since the clock started",
+                                                  metres, lap)}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, ManualStopTest,
+    ::testing::Values(ManualStopCase{"StrayPress", 0.0f, 0.0f, false, 0.9f, 3000.0f, false},
+                      ManualStopCase{"AMetreShort", 0.0f, 0.0f, false, 85.0f, 1.0f, false},
+                      ManualStopCase{"DrivenBeforeTheStartDoesNotCount", 40.0f, 2500.0f, false, 30.0f, 1500.0f, false},
+                      ManualStopCase{"TheLineRestartsTheCount", 0.0f, 0.0f, true, 85.0f, 0.0f, false},
+                      ManualStopCase{"AWholeLap", 0.0f, 0.0f, false, 85.0f, 0.0f, true},
+                      ManualStopCase{"MoreThanALap", 5.0f, 100.0f, false, 120.0f, -900.0f, true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(LapTimerTest, ManualResetClearsOnlyTheLapInProgress) {
   crossLine();
@@ -342,7 +432,9 @@ TEST_F(LapTimerTest, AStopAtZeroSecondsNeverBecomesTheRecord) {
   EXPECT_FALSE(timer->isLapTimerRunning());
   EXPECT_EQ(timer->getBestLapTime(), 83.25f);
   EXPECT_EQ(readFile(highscore), "83.25");
-  EXPECT_EQ(takeLog().back(), "info|Timer stopped at 0.00s");
+  const Lines lines = takeLog();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "info|Timer stopped at 0.00s");
 
   // Without a record to protect, a zero stop still sets none.
   std::unique_ptr<LapTimer> fresh = makeTimer(folder / "fresh.txt");
@@ -355,6 +447,7 @@ TEST_F(LapTimerTest, AStopAtZeroSecondsNeverBecomesTheRecord) {
 TEST_F(LapTimerTest, RecordSurvivesARestartInItsShortestForm) {
   timer->toggleTimer();
   timer->update(true, false, kHeadingMinusZ, 83.456789f);
+  timer->carProgressed(timer->getLapLength());
   timer->toggleTimer();
   EXPECT_EQ(readFile(highscore), "83.4568");
   EXPECT_EQ(fs::directory_iterator(folder)->path(), highscore) << "no temporary file left behind";
@@ -415,6 +508,7 @@ TEST_F(LapTimerTest, UnwritableFileKeepsTheRecordInMemoryQuietly) {
   std::unique_ptr<LapTimer> unwritable = makeTimer(folder / "missing-folder" / "highscore.txt");
   unwritable->toggleTimer();
   unwritable->update(true, false, kHeadingMinusZ, 70.0f);
+  unwritable->carProgressed(unwritable->getLapLength());
   unwritable->toggleTimer();
   EXPECT_EQ(unwritable->getBestLapTime(), 70.0f);
   EXPECT_FALSE(fs::exists(folder / "missing-folder"));
@@ -425,6 +519,7 @@ TEST_F(LapTimerTest, FailedSaveLeavesTheOldRecordFileWhole) {
   writeFile(highscore, "90");
   timer->toggleTimer();
   timer->update(true, false, kHeadingMinusZ, 50.0f);
+  timer->carProgressed(timer->getLapLength());
   takeLog();
   // A disk that takes no more than a byte per file makes the write fail before the rename; the
   // limit belongs to the process, so the save runs in a child of this one.

@@ -1,7 +1,7 @@
 #include "HeadlessRace.h"
 
+#include "framework/AssetManifest.h"
 #include "framework/Models.h"
-#include "framework/rhi/FrameContext.h"
 
 #include <spdlog/sinks/ostream_sink.h>
 
@@ -24,8 +24,12 @@ const RaceMeshes& sharedMeshes() {
 }
 
 const RaceCollisionMeshes& sharedCollisionMeshes() {
-  static const RaceCollisionMeshes meshes{collisionMesh(*sharedMeshes().track), collisionMesh(*sharedMeshes().terrain),
-                                          collisionMesh(*sharedMeshes().barrier)};
+  static const RaceCollisionMeshes meshes = [] {
+    RaceCollisionMeshes colliders{collisionMesh(*sharedMeshes().track), collisionMesh(*sharedMeshes().terrain),
+                                  collisionMesh(*sharedMeshes().barrier)};
+    colliders.valley = raceValley(colliders.terrain, assetPath("heightmap"));
+    return colliders;
+  }();
   return meshes;
 }
 
@@ -55,10 +59,7 @@ HeadlessRace::HeadlessRace(std::shared_ptr<spdlog::logger> logger, std::filesyst
       race(std::make_unique<Race>(objects, sharedCollisionMeshes(), std::move(logger), std::move(recordFile))) {}
 
 ContactReport HeadlessRace::frame(float deltaSeconds) {
-  const ContactReport report = race->step(deltaSeconds);
-  FrameContext unused;
-  objects.car->onUpdate(deltaSeconds, unused);
-  return report;
+  return race->step(deltaSeconds);
 }
 
 } // namespace orvo

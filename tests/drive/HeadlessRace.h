@@ -33,8 +33,8 @@ class HeadlessRace {
 public:
   HeadlessRace(std::shared_ptr<spdlog::logger> logger, std::filesystem::path recordFile);
 
-  // One application frame in the game's order: the layer's step (contacts, push-out, physics, lap
-  // logic), then the scene's update of the car. Returns what the step's contact scan found.
+  // One step of the race of the given length (contacts, push-out, physics, lap logic, then the
+  // car's driving model). Returns what the step's contact scan found.
   ContactReport frame(float deltaSeconds);
 
   Race& getRace() { return *race; }

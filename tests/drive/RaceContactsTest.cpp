@@ -1,7 +1,6 @@
 #include "HeadlessRace.h"
 #include "ScratchPath.h"
 
-#include "framework/rhi/FrameContext.h"
 #include "game/BodyTags.h"
 #include "game/LevelData.h"
 
@@ -48,11 +47,6 @@ protected:
     for (WheelObject* wheel : car().getWheels())
       if (!wheel->isSteerable())
         wheel->setAngularSpeed(wheelSpeed);
-  }
-
-  void updateCar() {
-    FrameContext unused;
-    car().onUpdate(kDt, unused);
   }
 
   // The deepest penetration of the car's box into any barrier, from a fresh collision pass at the
@@ -112,11 +106,10 @@ TEST_F(RaceContacts, SteeringIntoTheStartStraightBarrierPushesTheCarBackOutEvery
       // The deepest contact's normal lies against the barrier's face: the push is to the left.
       EXPECT_LT(report.push.x, 0.0f) << frame;
       EXPECT_LT(glm::length(report.push), 1.0f) << frame << ": one frame cannot go this deep";
-      const glm::vec3 expected = before + 1.01f * report.push;
+      // Pushed out, then moved on by the step's own travel.
+      const glm::vec3 expected = before + 1.01f * report.push + car().getAxis() * car().getTravel();
       EXPECT_NEAR(car().getPosition().x, expected.x, 1e-4f) << frame;
       EXPECT_NEAR(car().getPosition().z, expected.z, 1e-4f) << frame;
-      for (const WheelObject* wheel : car().getWheels())
-        EXPECT_EQ(wheel->getPosition(), car().getPosition()) << frame;
       // A manifold holds at most four points, and now and then the deepest of them is not the
       // box's deepest corner, so a few centimetres can be left after the push. The next frame
       // then starts from that and pushes the rest out: the car never stays in the wall.
@@ -126,11 +119,11 @@ TEST_F(RaceContacts, SteeringIntoTheStartStraightBarrierPushesTheCarBackOutEvery
       EXPECT_FALSE(inside && insideAfterLastFrame) << frame << ": still " << left << " m inside the barrier";
       framesLeftInside += inside;
     } else {
-      EXPECT_EQ(car().getPosition(), before) << frame;
+      const glm::vec3 expected = before + car().getAxis() * car().getTravel();
+      EXPECT_NEAR(glm::distance(car().getPosition(), expected), 0.0f, 1e-4f) << frame;
     }
     insideAfterLastFrame = inside;
     EXPECT_LT(car().getPosition().x + 1.0f, level::kBarrierOffset) << frame << ": the car is through the wall";
-    updateCar();
   }
   EXPECT_LT(framesLeftInside, pushes / 10);
   EXPECT_GT(pushes, 30) << "the car should have leant on the barrier for a good while";
@@ -155,7 +148,6 @@ TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
   int frame = 0;
   for (; frame < 3 * 60 && smashed == 0; ++frame) {
     smashed += race.getRace().step(kDt).boardsSmashed;
-    updateCar();
   }
   ASSERT_EQ(smashed, 1) << "the car never reached the board";
   EXPECT_EQ(log.count("Smashed a foam board!"), 1);
@@ -172,7 +164,6 @@ TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
   EXPECT_GT(board.getLinearVelocity().y(), 1.0f);
   for (int i = 0; i < 30; ++i) {
     smashed += race.getRace().step(kDt).boardsSmashed;
-    updateCar();
     btTransform pose;
     board.getMotionState()->getWorldTransform(pose);
     // The flying body is centred on the board's box; the board is drawn at its foot, 3 m lower.

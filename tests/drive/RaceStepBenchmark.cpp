@@ -1,8 +1,8 @@
 #include "game/Autopilot.h"
 #include "HeadlessRace.h"
 
-#include "framework/rhi/FrameContext.h"
 #include "game/Circuit.h"
+#include "game/RaceLoop.h"
 #include "game/telemetry/Telemetry.h"
 
 #include <benchmark/benchmark.h>
@@ -17,14 +17,15 @@
 namespace orvo {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+// The step the game runs the race at.
+constexpr float kDt = RaceLoop::kStepSeconds;
 // Below this mean speed the timed steps are not those of a race.
 constexpr double kRacingKmh = 100.0;
 
-// One full layer step (kinematic sync, collision detection, contact scan with push-out and board
-// check, physics step, smashed boards, lap logic) with the whole world, while the autopilot keeps
-// the car lapping at racing speed. Only the step is timed; the car's own update and the driver are
-// not part of it.
+// One full race step (kinematic sync, collision detection, contact scan with barrier and valley
+// push-out and board check, physics step, smashed boards, lap logic, the car's driving model) with
+// the whole world, while the autopilot keeps the car lapping at racing speed. Only the step is
+// timed; the driver is not part of it.
 void raceStep(benchmark::State& state) {
   // Of this process alone: the benchmark may run beside the tests or another build's benchmark.
   const auto record = std::filesystem::temp_directory_path() /
@@ -33,7 +34,7 @@ void raceStep(benchmark::State& state) {
   HeadlessRace race(std::make_shared<spdlog::logger>("bench", std::make_shared<spdlog::sinks::null_sink_st>()), record);
   Autopilot pilot(race.getCar(), level::Circuit::race());
   // Twenty seconds from the grid: out of the first corner and at speed.
-  for (int frame = 0; frame < 20 * 60; ++frame) {
+  for (int step = 0; step < static_cast<int>(20.0f / kDt); ++step) {
     pilot.drive(kDt);
     race.frame(kDt);
   }
@@ -47,8 +48,6 @@ void raceStep(benchmark::State& state) {
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(report);
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    FrameContext unused;
-    race.getCar().onUpdate(kDt, unused);
     speedSumKmh += race.getCar().getSpeedKmh();
   }
   std::filesystem::remove(record);

@@ -121,18 +121,13 @@ TEST_F(GameOnLavapipe, KeyCommandsActOnTheRace) {
   CarObject& car = game->getRace().getCar();
   car.onEvent(keyDown(SDL_SCANCODE_W));
   car.shiftUp();
-  FrameContext frame;
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 30; ++i)
     game->onUpdate(1.0f / 60.0f);
-    car.onUpdate(1.0f / 60.0f, frame);
-  }
   EXPECT_EQ(game->getRace().getLapTimer().getLapTime(), 0.0f);
   EXPECT_EQ(car.getPosition(), glm::vec3(0.0f));
   game->onEvent(keyDown(SDL_SCANCODE_ESCAPE));
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 30; ++i)
     game->onUpdate(1.0f / 60.0f);
-    car.onUpdate(1.0f / 60.0f, frame);
-  }
   EXPECT_GT(game->getRace().getLapTimer().getLapTime(), 0.4f);
   EXPECT_LT(car.getPosition().z, 0.0f) << "unpaused, the car drives off towards -Z";
 
@@ -297,7 +292,7 @@ TEST_F(GameOnLavapipe, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
 
   game->onEvent(keyDown(SDL_SCANCODE_ESCAPE));
   runFrame();
-  EXPECT_FLOAT_EQ(race.getLapTimer().getLapTime(), lapTime + kDt);
+  EXPECT_NEAR(race.getLapTimer().getLapTime(), lapTime + kDt, 1e-5f);
   EXPECT_NE(car.getPosition(), carPosition);
   EXPECT_NE(board.getWorldTransform().getOrigin(), boardOrigin);
 }

@@ -31,6 +31,7 @@ void writeSaveGeneration(const std::filesystem::path& folder, int generation) {
   LapTimer timer(quiet, folder / "highscore.txt");
   timer.toggleTimer();
   timer.update(true, false, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), state.lapSeconds);
+  timer.carProgressed(timer.getLapLength());
   timer.toggleTimer();
 }
 

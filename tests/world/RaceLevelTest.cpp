@@ -1,3 +1,4 @@
+#include "framework/AssetManifest.h"
 #include "framework/Models.h"
 #include "game/BodyTags.h"
 #include "game/GameLogger.h"
@@ -21,8 +22,12 @@ protected:
     meshes.track = std::make_shared<Track>();
     meshes.terrain = std::make_shared<Terrain>();
     meshes.barrier = std::make_shared<Barrier>();
+    valley = raceValley(collisionMesh(*meshes.terrain), assetPath("heightmap"));
   }
-  static void TearDownTestSuite() { meshes = {}; }
+  static void TearDownTestSuite() {
+    meshes = {};
+    valley.reset();
+  }
 
   RaceLevel()
       : objects(placeRaceObjects(
@@ -32,10 +37,11 @@ protected:
             },
             meshes, RacePipelines{})),
         race(objects,
-             {collisionMesh(*meshes.track), collisionMesh(*meshes.terrain), collisionMesh(*meshes.barrier)},
+             {collisionMesh(*meshes.track), collisionMesh(*meshes.terrain), collisionMesh(*meshes.barrier), valley},
              gameLogger(), test::scratchPath("orvo-race-level-") += "-highscore.txt") {}
 
   static inline RaceMeshes meshes;
+  static inline std::shared_ptr<const ValleyEdge> valley;
   std::vector<std::unique_ptr<GameObject>> owned;
   RaceObjects objects;
   Race race;
