@@ -146,7 +146,7 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
     if (name == "config.ini")
       EXPECT_EQ(settings.width, 1920) << "the defaults stand in for the settings that cannot be read";
     else
-      EXPECT_EQ(readWhole(folder / "config.ini"), "width=1280\nheight=720\nfullscreen=0\n");
+      EXPECT_EQ(readWhole(folder / "config.ini"), "width=1280\nheight=720\nfullscreen=0\nvolume=80\nquality=auto\n");
     if (name != "highscore.txt") {
       EXPECT_NEAR(std::stof(readWhole(folder / "highscore.txt")), lap, 0.01f);
       if (name != "ghost.txt") {
