@@ -70,33 +70,34 @@ add 87 key:F4; add 87.5 "until:Switching to Follow Camera"; add 88 up:w
 # window manager on the virtual display the window is resized as one would, once the game has
 # saved the switch. A twenty-first switch later leaves full screen on, which config.ini must show.
 add 90 key:Escape; add 90.5 "until:Game is now PAUSED"
-# The combo's list opens with no report: the pick waits long enough for a slow build to draw it.
+# The combo's list opens with no report: the pick waits long enough for a slow build to draw it,
+# and the menu is given a second to settle in the new view before the first switch.
 add 91.5 click:$view_combo; add 94 click:$third_person; add 94.5 "until:Camera view switched to Third Person"
 for toggle in $(seq 0 19); do
-  t=$((95 + 2 * toggle))
+  t=$((96 + 2 * toggle))
   if ((toggle % 2 == 0)); then
     add $t click:$fullscreen_small; add $t.2 saved:config.ini:fullscreen=1; add $t.5 resize:$large
   else
     add $t click:$fullscreen_large; add $t.2 saved:config.ini:fullscreen=0; add $t.5 resize:$small
   fi
 done
-add 135 click:$view_combo; add 137.5 click:$first_person; add 138 "until:Camera view switched to First Person"
-add 138.5 shot:menu; add 139 click:$resume_small
+add 136 click:$view_combo; add 138.5 click:$first_person; add 139 "until:Camera view switched to First Person"
+add 139.5 shot:menu; add 140 click:$resume_small
 # Minimised and restored while driving, paused and resumed, and once more.
-add 140 down:w; add 141 key:Up
-add 145 minimize; add 145.5 "until:Paused application loop."; add 150 restore
-add 152 key:Escape; add 152.5 "until:Game is now PAUSED"
-add 153 click:$fullscreen_small; add 153.2 saved:config.ini:fullscreen=1; add 153.5 resize:$large
-add 155 click:$resume_large
-add 157 down:a; add 159 up:a; add 160 down:d; add 162 up:d
-add 165 minimize; add 165.5 "until:Paused application loop."; add 168 restore
-add 170 key:F4; add 170.5 "until:Switching to Debug Camera"; add 172 key:F4; add 172.5 "until:Switching to Follow Camera"
-add 174 key:t; add 174.5 until:Timer; add 178 key:t; add 178.5 until:Timer
-add 180 up:w; add 181 down:s; add 183 up:s; add 185 shot:end
+add 141 down:w; add 142 key:Up
+add 146 minimize; add 146.5 "until:Paused application loop."; add 151 restore
+add 153 key:Escape; add 153.5 "until:Game is now PAUSED"
+add 154 click:$fullscreen_small; add 154.2 saved:config.ini:fullscreen=1; add 154.5 resize:$large
+add 156 click:$resume_large
+add 158 down:a; add 160 up:a; add 161 down:d; add 163 up:d
+add 166 minimize; add 166.5 "until:Paused application loop."; add 169 restore
+add 171 key:F4; add 171.5 "until:Switching to Debug Camera"; add 173 key:F4; add 173.5 "until:Switching to Follow Camera"
+add 175 key:t; add 175.5 until:Timer; add 179 key:t; add 179.5 until:Timer
+add 181 up:w; add 182 down:s; add 184 up:s; add 186 shot:end
 
 status=0
 bash "$checkout/scripts/inside/capture.sh" --game "$game" --size $small --screen $large --out "$out" \
-  --start-after "Start-up took" --quit 187 "${at[@]}" || status=$?
+  --start-after "Start-up took" --quit 188 "${at[@]}" || status=$?
 log="$out/orvo.log"
 
 failed=0
