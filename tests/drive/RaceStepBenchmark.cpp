@@ -64,7 +64,9 @@ BENCHMARK(raceStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // What recording the telemetry adds to each step: a second recorder following the same race, timed
 // alone, from the grid through a whole lap (so starting and finishing a lap count too).
 void telemetryRecording(benchmark::State& state) {
-  const auto folder = std::filesystem::temp_directory_path() / "orvo-telemetry-recording-benchmark";
+  // Of this process alone, like the race step's record above.
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("orvo-telemetry-recording-benchmark-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const auto logger = std::make_shared<spdlog::logger>("bench", std::make_shared<spdlog::sinks::null_sink_st>());
   HeadlessRace race(logger, folder / "highscore.txt");
