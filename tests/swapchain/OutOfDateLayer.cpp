@@ -78,11 +78,13 @@ VKAPI_ATTR VkResult VKAPI_CALL CreateInstance(const VkInstanceCreateInfo* info, 
 }
 
 VKAPI_ATTR void VKAPI_CALL DestroyInstance(VkInstance instance, const VkAllocationCallbacks* allocator) {
+  // The key is read before the call: destroying the instance frees the table it points at.
+  void* const key = dispatchKey(instance);
   const InstanceCalls calls = instanceCalls(instance);
   reinterpret_cast<PFN_vkDestroyInstance>(calls.getInstanceProcAddr(instance, "vkDestroyInstance"))(instance,
                                                                                                      allocator);
   const std::lock_guard guard(tablesLock);
-  instances.erase(dispatchKey(instance));
+  instances.erase(key);
 }
 
 VKAPI_ATTR VkResult VKAPI_CALL CreateDevice(VkPhysicalDevice physicalDevice, const VkDeviceCreateInfo* info,
@@ -109,10 +111,12 @@ VKAPI_ATTR VkResult VKAPI_CALL CreateDevice(VkPhysicalDevice physicalDevice, con
 }
 
 VKAPI_ATTR void VKAPI_CALL DestroyDevice(VkDevice device, const VkAllocationCallbacks* allocator) {
+  // As with the instance: the device's table is gone once it is destroyed.
+  void* const key = dispatchKey(device);
   const DeviceCalls calls = deviceCalls(device);
   reinterpret_cast<PFN_vkDestroyDevice>(calls.getDeviceProcAddr(device, "vkDestroyDevice"))(device, allocator);
   const std::lock_guard guard(tablesLock);
-  devices.erase(dispatchKey(device));
+  devices.erase(key);
 }
 
 VKAPI_ATTR VkResult VKAPI_CALL QueuePresentKHR(VkQueue queue, const VkPresentInfoKHR* info) {

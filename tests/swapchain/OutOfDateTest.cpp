@@ -32,7 +32,7 @@ public:
 };
 
 // Which call the test layer answers with VK_ERROR_OUT_OF_DATE_KHR: the fourth present (the window
-// changed while the frame was drawn).
+// changed while the frame was drawn) or the fourth acquire (it changed between two frames).
 class OutOfDateSwapchain : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(OutOfDateSwapchain, IsReplacedAndTheFramesGoOn) {
@@ -47,7 +47,7 @@ TEST_P(OutOfDateSwapchain, IsReplacedAndTheFramesGoOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, OutOfDateSwapchain,
-                         ::testing::Values("ORVO_OUT_OF_DATE_PRESENT"),
+                         ::testing::Values("ORVO_OUT_OF_DATE_PRESENT", "ORVO_OUT_OF_DATE_ACQUIRE"),
                          [](const auto& call) { return std::string(call.param).substr(17); });
 
 } // namespace
