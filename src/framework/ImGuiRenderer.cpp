@@ -44,6 +44,9 @@ std::expected<std::unique_ptr<ImGuiRenderer>, std::string> ImGuiRenderer::create
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   renderer->contextCreated = true;
+  // Every panel is placed by its layer each frame: there is no layout worth a file in the
+  // player's working folder.
+  ImGui::GetIO().IniFilename = nullptr;
   ImGui::GetIO().Fonts->AddFontFromFileTTF(fontPath, 16.0f);
   ImGui::StyleColorsDark();
   renderer->baseStyle = ImGui::GetStyle();

@@ -3,6 +3,7 @@
 #include "framework/rhi/VulkanContext.h"
 
 #include "OffscreenApplication.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -10,6 +11,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -41,6 +43,7 @@ TEST(Application, StartsRendersFramesAndQuits) {
   logger->set_pattern("[%l] %v");
   spdlog::set_default_logger(logger);
 
+  const test::ScratchFolder scratch("application", test::ScratchFolder::Assets::Linked);
   std::string deviceName;
   {
     Application application(test::offscreenSpec("ORVO Framework : Example"));
@@ -76,6 +79,9 @@ TEST(Application, StartsRendersFramesAndQuits) {
     }
   }
   EXPECT_EQ(Application::get(), nullptr);
+  // The framework keeps nothing in the working folder (no overlay layout file either).
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    EXPECT_EQ(entry.path().filename(), "assets") << "left behind: " << entry.path();
 
   const std::string text = log.str();
   EXPECT_NE(text.find("[info] Created Window\n\t- Title: ORVO Framework : Example\n\t- Window Size: [w=640, h=360]\n"
