@@ -33,17 +33,17 @@ TEST(TerrainGrid, OnePatchPerCellInRowOrder) {
   EXPECT_EQ(grid.getPatchControlPoints(), 4u) << "the debug renderer must not read the patches as triangles";
 }
 
-TEST(TerrainGrid, TheMountainsPatchesSpanElevenCellsAndCoverTheWholeGrid) {
+TEST(TerrainGrid, TheMountainsPatchesSpanThirtyThreeCellsAndCoverTheWholeGrid) {
   const TerrainGrid grid(level::kMountainGridSize, level::kMountainGridSize, 1.0f, kMountainCellsPerPatch);
   const auto& indices = grid.getIndices();
-  ASSERT_EQ(indices.size(), 93u * 93u * 4u);
+  ASSERT_EQ(indices.size(), 31u * 31u * 4u);
   EXPECT_EQ((std::array{indices[0], indices[1], indices[2], indices[3]}),
-            (std::array<uint32_t, 4>{0, 11 * 1024, 11 * 1024 + 11, 11}));
+            (std::array<uint32_t, 4>{0, 33 * 1024, 33 * 1024 + 33, 33}));
   // The last patch ends on the grid's last vertex, so the mountains reach the height map's edge.
   EXPECT_EQ(indices[indices.size() - 2], 1048575u);
   // Every patch spans the same stretch of texture, which the shaders turn into their finest level.
   const auto& v = grid.getVertices();
-  EXPECT_FLOAT_EQ((v[indices[3]].textureCoord.x - v[indices[0]].textureCoord.x) * 1023.0f, 11.0f);
+  EXPECT_FLOAT_EQ((v[indices[3]].textureCoord.x - v[indices[0]].textureCoord.x) * 1023.0f, 33.0f);
 }
 
 TEST(TerrainGridDeathTest, PatchesThatDoNotFitTheGridStop) {

@@ -10,11 +10,14 @@ namespace orvo {
 // tessellation stages lift onto the height map. One vertex per grid point, row by row; one
 // four-point patch (b, b + n x columns, b + n x columns + n, b + n) per n x n cells, where n is
 // cellsPerPatch and must divide both cell counts.
-// The mountains' grid is split into patches of 11 x 11 cells (1023 = 93 x 11). The GPU this game
-// is tested on runs tessellation patch by patch on one thread: one patch per cell, a million of
-// them, costs over 0.4 s a frame before a single pixel is drawn. The tessellation levels bring the
-// full height-map detail back where the patches are large on screen.
-inline constexpr int32_t kMountainCellsPerPatch = 11;
+// The mountains' grid is split into patches of 33 x 33 cells (1023 = 31 x 33). The GPU this game
+// is tested on runs the tessellation control stage patch by patch on one thread, at over a
+// microsecond a patch however little it splits: 11-cell patches (8,649 of them) cost 12 ms of a
+// 1280 x 720 frame, the 961 patches of 33 cells a tenth of that. One patch per cell, a million of
+// them, would cost over 0.4 s. The tessellation levels bring the full height-map detail back where
+// the patches are large on screen; 33 stays well inside the 64 every device can split an edge into.
+inline constexpr int32_t kMountainCellsPerPatch = 33;
+static_assert(kMountainCellsPerPatch <= 64, "the finest tessellation level every device supports");
 
 class TerrainGrid : public Geometry {
 public:
