@@ -18,8 +18,6 @@ run_suite build-ci "$@"
 # benchmarks: they time the plain build's code, and one lap of the whole game takes minutes under
 # the sanitizers. The warnings were judged above: instrumented code makes the compiler warn falsely
 # (maybe-uninitialized, array-bounds inside the standard library), so this build does not make them
-# errors. The settings go to the build alone: the tests see the caller's environment. The
-# three-minute session stays out of this pass: one of its steps (picking from the camera-view list)
-# has no report to wait for, and a sanitized game draws that list too late for its click.
+# errors. The settings go to the build alone: the tests see the caller's environment.
 BUILD_DIR=build-ci-asan CMAKE_ARGS="-DORVO_SANITIZE=ON -DORVO_BUILD_BENCHMARKS=OFF" bash scripts/build.sh
-run_suite build-ci-asan -LE session "$@"
+run_suite build-ci-asan "$@"

@@ -50,7 +50,9 @@ std::expected<LaunchOptions, std::string> parseLaunchOptions(std::span<const std
       options.mode = LaunchMode::Help;
       return options;
     }
-    if (argument == "--demo" || argument == "--benchmark") {
+    if (argument == "--verbose") {
+      options.verbose = true;
+    } else if (argument == "--demo" || argument == "--benchmark") {
       if (options.mode != LaunchMode::Play)
         return std::unexpected("--demo and --benchmark exclude each other");
       options.mode = argument == "--demo" ? LaunchMode::Demo : LaunchMode::Benchmark;
@@ -88,14 +90,15 @@ std::expected<LaunchOptions, std::string> parseLaunchOptions(std::span<const std
 
 std::string launchUsage() {
   return "usage: orvo [--demo | --benchmark [--laps N] [--out FILE]] [--size WIDTHxHEIGHT]\n"
-         "            [--telemetry-out FILE] [--quality auto|low|medium|full]\n"
+         "            [--telemetry-out FILE] [--quality auto|low|medium|full] [--verbose]\n"
          "  (no option)   race against the clock\n"
          "  --demo        the autopilot drives; any key or pad button hands the car to you\n"
          "  --benchmark   the autopilot drives N laps (default 1), then the game quits and prints\n"
          "                where the time went; --out writes every frame's times as CSV\n"
          "  --size        the window's size in pixels, in a window rather than full screen\n"
          "  --telemetry-out  writes the laps of the run as CSV when the game quits\n"
-         "  --quality     the graphics setting for this run instead of config.ini's\n";
+         "  --quality     the graphics setting for this run instead of config.ini's\n"
+         "  --verbose     the log shows its debug lines too\n";
 }
 
 } // namespace orvo

@@ -28,6 +28,8 @@ struct LaunchOptions {
   std::filesystem::path telemetryFile;
   // The graphics setting for this run instead of config.ini's (the file keeps its own).
   std::optional<GraphicsQuality> quality;
+  // The log shows its debug lines too (resizes, shaders, textures, the menu's lists opening).
+  bool verbose = false;
 };
 
 // The arguments after the program's name; an error text names the argument at fault.

@@ -79,11 +79,7 @@ void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video
 
     if (camera != nullptr)
       camera->setThirdPerson(thirdPersonView);
-    int view = thirdPersonView ? kThirdPersonIndex : kFirstPersonIndex;
-    if (ImGui::Combo("##CameraView", &view, kCameraViews, IM_ARRAYSIZE(kCameraViews))) {
-      thirdPersonView = view == kThirdPersonIndex;
-      logger->info("Camera view switched to {}", kCameraViews[view]);
-    }
+    drawCameraViewChoice(thirdPersonView);
 
     // The hot-lap tools share the ghost car's rows, so the menu keeps its height.
     if (ghostShown != nullptr) {
@@ -124,6 +120,28 @@ void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video
   ImGui::End();
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar(5);
+}
+
+void PauseMenu::drawCameraViewChoice(bool& thirdPersonView) {
+  const int current = thirdPersonView ? kThirdPersonIndex : kFirstPersonIndex;
+  if (!ImGui::BeginCombo("##CameraView", kCameraViews[current])) {
+    viewListOpen = false;
+    return;
+  }
+  // Said once per opening, so that a script driving the menu knows the list is there to pick from.
+  if (!viewListOpen)
+    logger->debug("Camera view list opened");
+  viewListOpen = true;
+  for (int index = 0; index < IM_ARRAYSIZE(kCameraViews); ++index) {
+    const bool selected = index == current;
+    if (ImGui::Selectable(kCameraViews[index], selected) && !selected) {
+      thirdPersonView = index == kThirdPersonIndex;
+      logger->info("Camera view switched to {}", kCameraViews[index]);
+    }
+    if (selected)
+      ImGui::SetItemDefaultFocus();
+  }
+  ImGui::EndCombo();
 }
 
 } // namespace orvo

@@ -37,11 +37,15 @@ public:
   static constexpr const char* kCameraViews[] = {"Third Person", "First Person"};
 
 private:
+  // The follow camera's view as a drop-down list; a pick sets thirdPersonView.
+  void drawCameraViewChoice(bool& thirdPersonView);
+
   std::filesystem::path configPath;
   std::shared_ptr<spdlog::logger> logger;
   VideoSettingsSink applyVideo;
   // The menu's height as last drawn; it places the menu before its content is laid out.
   float height = 0.0f;
+  bool viewListOpen = false;
 };
 
 } // namespace orvo

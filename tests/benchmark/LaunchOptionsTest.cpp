@@ -33,6 +33,8 @@ TEST(LaunchOptions, ReadsTheModesAndTheirSettings) {
   EXPECT_FALSE(parse({"--benchmark"})->quality) << "config.ini's setting stays";
   EXPECT_EQ(parse({"--benchmark", "--quality", "medium"})->quality, GraphicsQuality::Medium);
   EXPECT_EQ(parse({"--quality", "full"})->quality, GraphicsQuality::Full);
+  EXPECT_FALSE(play->verbose);
+  EXPECT_TRUE(parse({"--demo", "--verbose"})->verbose);
 
   // The telemetry goes out in every mode.
   for (const auto mode : {std::string_view(), std::string_view("--demo"), std::string_view("--benchmark")}) {

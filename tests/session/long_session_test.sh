@@ -70,24 +70,29 @@ add 87 key:F4; add 87.5 "until:Switching to Follow Camera"; add 88 up:w
 # window manager on the virtual display the window is resized as one would, once the game has
 # saved the switch. A twenty-first switch later leaves full screen on, which config.ini must show.
 add 90 key:Escape; add 90.5 "until:Game is now PAUSED"
-# The combo's list opens with no report: the pick waits long enough for a slow build to draw it,
-# and the menu is given a second to settle in the new view before the first switch.
-add 91.5 click:$view_combo; add 94 click:$third_person; add 94.5 "until:Camera view switched to Third Person"
+# The game runs verbose so that the camera-view list's opening and each resize are reported: a
+# click goes out only once the game has drawn what it is meant for.
+add 91.5 click:$view_combo; add 91.7 "until:Camera view list opened"
+add 93 click:$third_person; add 93.2 "until:Camera view switched to Third Person"
 for toggle in $(seq 0 19); do
   t=$((96 + 2 * toggle))
   if ((toggle % 2 == 0)); then
-    add $t click:$fullscreen_small; add $t.2 saved:config.ini:fullscreen=1; add $t.5 resize:$large
+    add $t click:$fullscreen_small; add $t.2 saved:config.ini:fullscreen=1
+    add $t.5 resize:$large; add $t.7 "until:Detected physical resize: $large"
   else
-    add $t click:$fullscreen_large; add $t.2 saved:config.ini:fullscreen=0; add $t.5 resize:$small
+    add $t click:$fullscreen_large; add $t.2 saved:config.ini:fullscreen=0
+    add $t.5 resize:$small; add $t.7 "until:Detected physical resize: $small"
   fi
 done
-add 136 click:$view_combo; add 138.5 click:$first_person; add 139 "until:Camera view switched to First Person"
+add 136 click:$view_combo; add 136.2 "until:Camera view list opened"
+add 137.5 click:$first_person; add 137.7 "until:Camera view switched to First Person"
 add 139.5 shot:menu; add 140 click:$resume_small
 # Minimised and restored while driving, paused and resumed, and once more.
 add 141 down:w; add 142 key:Up
 add 146 minimize; add 146.5 "until:Paused application loop."; add 151 restore
 add 153 key:Escape; add 153.5 "until:Game is now PAUSED"
-add 154 click:$fullscreen_small; add 154.2 saved:config.ini:fullscreen=1; add 154.5 resize:$large
+add 154 click:$fullscreen_small; add 154.2 saved:config.ini:fullscreen=1
+add 154.5 resize:$large; add 154.7 "until:Detected physical resize: $large"
 add 156 click:$resume_large
 add 158 down:a; add 160 up:a; add 161 down:d; add 163 up:d
 add 166 minimize; add 166.5 "until:Paused application loop."; add 169 restore
@@ -97,7 +102,7 @@ add 181 up:w; add 182 down:s; add 184 up:s; add 186 shot:end
 
 status=0
 bash "$checkout/scripts/inside/capture.sh" --game "$game" --size $small --screen $large --out "$out" \
-  --start-after "Start-up took" --quit 188 "${at[@]}" || status=$?
+  --start-after "Start-up took" --quit 188 "${at[@]}" -- --verbose || status=$?
 log="$out/orvo.log"
 
 failed=0
