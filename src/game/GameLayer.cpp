@@ -1,7 +1,6 @@
 #include "GameLayer.h"
 
 #include "GameLogger.h"
-#include "LevelData.h"
 #include "framework/Application.h"
 #include "framework/AssetManifest.h"
 #include "framework/Cube.h"
@@ -9,11 +8,12 @@
 #include "framework/InputRouting.h"
 #include "framework/Models.h"
 #include "framework/rhi/SwapchainPass.h"
-#include "render/QualityProfile.h"
-#include "render/TerrainBake.h"
-#include "render/TerrainGrid.h"
-#include "telemetry/InputDisplay.h"
-#include "telemetry/TelemetryCsv.h"
+#include "game/level/LevelData.h"
+#include "game/render/QualityProfile.h"
+#include "game/render/TerrainBake.h"
+#include "game/render/TerrainGrid.h"
+#include "game/telemetry/InputDisplay.h"
+#include "game/telemetry/TelemetryCsv.h"
 
 #include <algorithm>
 #include <string_view>

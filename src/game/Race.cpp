@@ -1,10 +1,10 @@
 #include "Race.h"
 
-#include "Engine.h"
-#include "GhostFile.h"
 #include "framework/Geometry.h"
 #include "framework/rhi/FatalError.h"
-#include "telemetry/TelemetryFile.h"
+#include "game/car/Engine.h"
+#include "game/laps/GhostFile.h"
+#include "game/telemetry/TelemetryFile.h"
 
 #include <glm/geometric.hpp>
 

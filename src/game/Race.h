@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CollisionMesh.h"
-#include "HotLap.h"
-#include "LapTimer.h"
-#include "RaceObjects.h"
-#include "RaceWorld.h"
-#include "ValleyEdge.h"
-#include "telemetry/Telemetry.h"
+#include "game/laps/HotLap.h"
+#include "game/laps/LapTimer.h"
+#include "game/level/CollisionMesh.h"
+#include "game/level/RaceObjects.h"
+#include "game/level/RaceWorld.h"
+#include "game/level/ValleyEdge.h"
+#include "game/telemetry/Telemetry.h"
 
 #include <spdlog/logger.h>
 

@@ -1,9 +1,9 @@
-#include "game/CarObject.h"
+#include "game/car/CarObject.h"
 
-#include "game/CockpitObject.h"
-#include "game/Hud.h"
-#include "game/SteeringWheelObject.h"
-#include "game/WheelObject.h"
+#include "game/car/CockpitObject.h"
+#include "game/car/SteeringWheelObject.h"
+#include "game/car/WheelObject.h"
+#include "game/hud/Hud.h"
 
 #include <SDL3/SDL_gamepad.h>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,8 +1,8 @@
 #include "HeadlessRace.h"
 #include "ScratchPath.h"
 
-#include "game/BodyTags.h"
-#include "game/LevelData.h"
+#include "game/level/BodyTags.h"
+#include "game/level/LevelData.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>

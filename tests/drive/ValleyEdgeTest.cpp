@@ -1,11 +1,11 @@
 #include "HeadlessRace.h"
 
 #include "framework/AssetManifest.h"
-#include "game/Circuit.h"
-#include "game/LevelData.h"
-#include "game/MountainHeights.h"
 #include "game/RaceLoop.h"
-#include "game/ValleyEdge.h"
+#include "game/level/Circuit.h"
+#include "game/level/LevelData.h"
+#include "game/level/MountainHeights.h"
+#include "game/level/ValleyEdge.h"
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>

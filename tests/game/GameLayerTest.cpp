@@ -5,7 +5,7 @@
 #include "framework/Geometry.h"
 #include "framework/rhi/Buffer.h"
 #include "game/GameLogger.h"
-#include "game/LevelData.h"
+#include "game/level/LevelData.h"
 
 #include "OffscreenApplication.h"
 #include "ScratchFolder.h"

@@ -5,8 +5,8 @@
 //   orvo_assetgen --level-data <LevelData.cpp>   (regenerates the barrier table from the circuit)
 #include "Assets.h"
 
-#include "game/Circuit.h"
-#include "game/LevelData.h"
+#include "game/level/Circuit.h"
+#include "game/level/LevelData.h"
 
 #include <fmt/format.h>
 
