@@ -106,7 +106,7 @@ private:
   VideoSettings videoSettings;
   bool paused = false;
   Hud hud;
-  PauseMenu pauseMenu{"config.ini", logger};
+  PauseMenu pauseMenu{kSettingsFile, logger};
   std::unique_ptr<RaceRenderer> renderer;
   std::unique_ptr<Autopilot> autopilot;
   bool autopilotHandsOver = false;

@@ -5,6 +5,7 @@
 #include "game/car/Engine.h"
 #include "game/laps/GhostFile.h"
 #include "game/telemetry/TelemetryFile.h"
+#include "Speed.h"
 
 #include <glm/geometric.hpp>
 
@@ -101,7 +102,7 @@ void Race::noteImpacts(const ContactReport& contacts, float deltaSeconds) {
     // after a while clear of the barriers is a new hit.
     if (secondsOffBarriers > kSecondsBetweenHits) {
       // The car moves towards its nose (-axis) and the push points out of the barrier.
-      const glm::vec3 velocity = -car.getAxis() * (car.getSpeedKmh() / 3.6f);
+      const glm::vec3 velocity = -car.getAxis() * toMetresPerSecond(car.getSpeedKmh());
       const float into = -glm::dot(velocity, glm::normalize(contacts.push));
       impacts.barrierSpeed = std::max(impacts.barrierSpeed, into);
     }

@@ -42,7 +42,7 @@ CollisionMesh collisionMesh(const Geometry& geometry);
 class Race {
 public:
   Race(const RaceObjects& objects, const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> logger,
-       std::filesystem::path recordFile = "highscore.txt");
+       std::filesystem::path recordFile = LapTimer::kRecordFile);
   // The lap timer calls back into the race, which therefore stays where it was made.
   Race(const Race&) = delete;
   Race& operator=(const Race&) = delete;

@@ -3,6 +3,7 @@
 #include "CarObject.h"
 #include "WheelObject.h"
 #include "game/level/LevelData.h"
+#include "game/Speed.h"
 
 #include <SDL3/SDL_events.h>
 #include <glm/geometric.hpp>
@@ -37,7 +38,7 @@ float Autopilot::distanceDriven() const {
 
 void Autopilot::drive(float deltaSeconds) {
   followLine();
-  const float speed = car.getSpeedKmh() / 3.6f;
+  const float speed = toMetresPerSecond(car.getSpeedKmh());
   steer(speed, lookaheadDistance(speed));
   controlSpeed(speed);
   chooseGear(deltaSeconds);
@@ -96,7 +97,7 @@ void Autopilot::steer(float speed, float lookahead) {
 void Autopilot::controlSpeed(float speed) {
   const size_t lead = static_cast<size_t>(speed * kSpeedLead / kLineStep);
   lastTargetKmh = line[(nearest + lead) % line.size()].targetSpeedKmh;
-  const float error = lastTargetKmh / 3.6f - speed;
+  const float error = toMetresPerSecond(lastTargetKmh) - speed;
 
   float throttle = 0.0f;
   float brake = 0.0f;
@@ -120,7 +121,7 @@ void Autopilot::chooseGear(float deltaSeconds) {
     return;
   const Gearbox& gearbox = car.getGearbox();
   const Engine& engine = car.getEngine();
-  const float wheelSpeed = car.getSpeedKmh() / 3.6f / car.getWheels()[CarObject::kRearLeft]->getRadius();
+  const float wheelSpeed = toMetresPerSecond(car.getSpeedKmh()) / car.getWheels()[CarObject::kRearLeft]->getRadius();
 
   // The engine pulls hardest where (1 - rpm / limiter) x ratio is largest; the revs never fall
   // below idle, so first gear is best from rest.

@@ -24,7 +24,10 @@ public:
   static constexpr float kLongestPlausibleLap = 86400.0f;
   static constexpr float kNoRecord = FLT_MAX;
 
-  explicit LapTimer(std::shared_ptr<spdlog::logger> gameLog, std::filesystem::path recordFile = "highscore.txt");
+  // The record file in the working folder, unless the race is told another.
+  static constexpr const char* kRecordFile = "highscore.txt";
+
+  explicit LapTimer(std::shared_ptr<spdlog::logger> gameLog, std::filesystem::path recordFile = kRecordFile);
 
   // One step: onTrack is whether the car touched the track in this step's contact scan,
   // insideFinishLine whether the finish line overlaps the car or a smashed board now.

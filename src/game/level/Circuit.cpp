@@ -1,5 +1,7 @@
 #include "Circuit.h"
 
+#include "game/Speed.h"
+
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -293,7 +295,7 @@ std::vector<DrivingLinePoint> drivingLine(const Circuit& circuit, const CarLimit
   // A corner of curvature k can be held while speed * k stays below the car's yaw limit at that
   // speed. Keep a margin and brake at what the rear wheels deliver with the brake fully on.
   const float yawRateAtRest = car.yawRateAtRest;
-  const float yawFreeSpeed = car.steerFreeSpeedKmh / 3.6f;
+  const float yawFreeSpeed = toMetresPerSecond(car.steerFreeSpeedKmh);
   constexpr float kMargin = 0.9f;
   constexpr float kBraking = 7.0f;   // m/s^2
   constexpr float kTopSpeed = 80.0f; // m/s, far beyond any straight here
@@ -317,7 +319,7 @@ std::vector<DrivingLinePoint> drivingLine(const Circuit& circuit, const CarLimit
     }
   }
   for (DrivingLinePoint& p : points) {
-    p.targetSpeedKmh *= 3.6f;
+    p.targetSpeedKmh = toKmh(p.targetSpeedKmh);
   }
   return points;
 }
