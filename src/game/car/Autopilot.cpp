@@ -128,7 +128,7 @@ void Autopilot::chooseGear(float deltaSeconds) {
   int best = gearbox.gear;
   float bestDrive = -1.0f;
   for (int gear = 1; gear <= Gearbox::kTopGear; ++gear) {
-    const float rpm = std::max(engine.idleRpm, wheelSpeed * CarObject::kRpmPerWheelSpeed * gearbox.ratio(gear));
+    const float rpm = std::max(engine.idleRpm, wheelSpeed * DrivingModel::kRpmPerWheelSpeed * gearbox.ratio(gear));
     if (rpm > kShiftCeilingRpm)
       continue;
     const float drive = (1.0f - rpm / engine.limiterRpm) * gearbox.ratio(gear);

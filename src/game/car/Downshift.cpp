@@ -1,6 +1,6 @@
 #include "Downshift.h"
 
-#include "CarObject.h"
+#include "DrivingModel.h"
 
 namespace orvo {
 
@@ -8,7 +8,7 @@ std::optional<DownshiftOutlook> downshiftOutlook(float rearWheelSpeed, const Gea
   const int lower = gearbox.gear - 1;
   if (lower < 1 || engine.failed)
     return std::nullopt;
-  const float rpm = CarObject::engineRpmAt(rearWheelSpeed, gearbox, lower);
+  const float rpm = DrivingModel::engineRpmAt(rearWheelSpeed, gearbox, lower);
   return DownshiftOutlook{.gear = lower, .rpm = rpm, .destroysEngine = engine.failsAt(rpm)};
 }
 
