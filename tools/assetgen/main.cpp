@@ -1,4 +1,4 @@
-// Writes every asset the game reads (models, textures, sky, height map) into <root>/assets, and
+// Writes every asset the game reads (models, textures, sky, height map, shader tables) into <root>/assets, and
 // two review pictures into <root>. Deterministic: the same sources give the same files.
 //
 //   orvo_assetgen <root> <bold font .ttf> <mono font .ttf> [stamp file]
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     assetgen::makeCarModels(context);
     assetgen::makeSkyAndFlares(context);
     assetgen::makeMountains(context);
+    assetgen::writeTextureSlots(context);
     assetgen::makeReview(context);
     assetgen::makePreviews(context);
 

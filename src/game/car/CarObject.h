@@ -4,6 +4,7 @@
 #include "DrivingModel.h"
 #include "KindCreateInfo.h"
 #include "game/render/RaceObject.h"
+#include "game/render/RaceObjectKinds.h"
 
 #include <SDL3/SDL_events.h>
 #include <glm/glm.hpp>
@@ -26,8 +27,8 @@ class WheelObject;
 // car's contacts.
 class CarObject : public RaceObject {
 public:
-  static constexpr uint32_t kKind = 2;
-  static constexpr const char* kName = "Car";
+  static constexpr uint32_t kKind = kCarKind.kind;
+  static constexpr const char* kName = kCarKind.name;
   // Order of `wheels`; the rear pair is driven, the front pair steers.
   using enum DrivingModel::WheelIndex;
 
@@ -77,7 +78,7 @@ public:
   bool isKeySteerLeft() const { return input.isKeySteerLeft(); }
   bool isKeyboardDriving() const { return input.isKeyboardDriving(); }
 
-  ObjectLook look() const override { return {{1.0f, 1.0f, 1.0f, 1.0f}, {0.4f, 1.0f, 0.4f, 64.0f}, 2}; }
+  ObjectLook look() const override { return {{1.0f, 1.0f, 1.0f, 1.0f}, {0.4f, 1.0f, 0.4f, 64.0f}, slotIndex(kCarKind.slot)}; }
 
 private:
   std::array<WheelObject*, 4> wheels;

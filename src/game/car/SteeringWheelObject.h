@@ -3,6 +3,7 @@
 #include "Gearbox.h"
 #include "KindCreateInfo.h"
 #include "game/render/RaceObject.h"
+#include "game/render/RaceObjectKinds.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -15,8 +16,8 @@ namespace orvo {
 // The steering wheel in the cockpit: turns with the driver's steering and shows the engaged gear.
 class SteeringWheelObject : public RaceObject {
 public:
-  static constexpr uint32_t kKind = 7;
-  static constexpr const char* kName = "Steering Wheel";
+  static constexpr uint32_t kKind = kSteeringWheelKind.kind;
+  static constexpr const char* kName = kSteeringWheelKind.name;
   // Steering changes smaller than this leave the wheel where it is, so stick noise does not jitter it.
   static constexpr float kDeadBand = 0.05f;
   // Lock to lock is twice this, in degrees.
@@ -37,7 +38,7 @@ public:
   const glm::vec3& getCarPosition() const { return carPosition; }
   const glm::quat& getCarRotation() const { return carRotation; }
 
-  ObjectLook look() const override { return {kGrey, {0.3f, 0.1f, 0.0f, 16.0f}, 7 + getGearDisplay()}; }
+  ObjectLook look() const override { return {kGrey, {0.3f, 0.1f, 0.0f, 16.0f}, steeringWheelSlot(getGearDisplay())}; }
 
 private:
   glm::vec3 mountPoint;

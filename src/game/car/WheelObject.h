@@ -2,6 +2,7 @@
 
 #include "KindCreateInfo.h"
 #include "game/render/RaceObject.h"
+#include "game/render/RaceObjectKinds.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -22,8 +23,8 @@ inline const glm::vec3 kRearRightMountPoint{-0.645f, -0.238f, 1.44f};
 // the car's transform with the wheel's own steering and rolling applied about its hub.
 class WheelObject : public RaceObject {
 public:
-  static constexpr uint32_t kKind = 1;
-  static constexpr const char* kName = "Tire";
+  static constexpr uint32_t kKind = kWheelKind.kind;
+  static constexpr const char* kName = kWheelKind.name;
   // Full lock of a steerable wheel.
   static constexpr float kMaxSteerDegrees = 15.0f;
   // The third material factor of a fresh tyre, and what a second of full slide takes from it.
@@ -62,7 +63,7 @@ public:
   float getSpecularStrength() const { return specularStrength; }
   void setSpecularStrength(float strength);
 
-  ObjectLook look() const override { return {kGrey, {0.3f, 2.0f, specularStrength, 10.0f}, 1}; }
+  ObjectLook look() const override { return {kGrey, {0.3f, 2.0f, specularStrength, 10.0f}, slotIndex(kWheelKind.slot)}; }
 
 private:
   bool steerable;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/render/RaceObject.h"
+#include "game/render/RaceObjectKinds.h"
 
 namespace orvo {
 
@@ -10,7 +11,7 @@ public:
   using RaceObject::RaceObject;
 
   float boundingSphereRadius() const override { return 15.0f; }
-  ObjectLook look() const override { return {kGrey, {0.4f, 0.9f, 0.2f, 32.0f}, 16}; }
+  ObjectLook look() const override { return {kGrey, {0.4f, 0.9f, 0.2f, 32.0f}, slotIndex(kBarrierKind.slot)}; }
 };
 
 } // namespace orvo

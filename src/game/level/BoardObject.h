@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/render/RaceObject.h"
+#include "game/render/RaceObjectKinds.h"
 
 namespace orvo {
 
@@ -13,7 +14,8 @@ public:
   float boundingSphereRadius() const override { return 5.0f; }
   bool isHundredMetreBoard() const { return hundredMetres; }
 
-  ObjectLook look() const override { return {kGrey, {0.6f, 1.0f, 0.01f, 1.0f}, hundredMetres ? 5 : 6}; }
+  ObjectLook look() const override { return {kGrey, {0.6f, 1.0f, 0.01f, 1.0f}, slotIndex(hundredMetres ? kBoardKind.slot : TextureSlot::FiftyMetreBoard)};
+  }
 
 private:
   bool hundredMetres;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/render/RaceObject.h"
+#include "game/render/RaceObjectKinds.h"
 
 namespace orvo {
 
@@ -11,7 +12,7 @@ public:
 
   // Switches between the filled and the wire-frame terrain pipelines.
   void setPipeline(std::shared_ptr<rhi::Pipeline> terrainPipeline) { pipeline = std::move(terrainPipeline); }
-  ObjectLook look() const override { return {kGrey, {0.6f, 1.0f, 0.01f, 1.0f}, 1}; }
+  ObjectLook look() const override { return {kGrey, {0.6f, 1.0f, 0.01f, 1.0f}, slotIndex(kMountainTerrainKind.slot)}; }
 
   // Coarser tessellation: each split edge aims for this many pixels of a view 1000 high (0 keeps
   // the terrain shaders' own detail). Sent in the block's reserved field.

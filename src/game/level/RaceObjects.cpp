@@ -15,15 +15,15 @@ template <class T> T* place(const ObjectSink& add, std::unique_ptr<T> object) {
 }
 
 GameObjectCreateInfo objectInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> mesh,
-                                const char* name, uint32_t kind, glm::vec3 position = glm::vec3(0.0f),
+                                const RaceObjectKind& kind, glm::vec3 position = glm::vec3(0.0f),
                                 glm::quat rotation = glm::quat(1, 0, 0, 0), glm::vec3 scale = glm::vec3(1.0f)) {
   return {.pipeline = std::move(pipeline),
           .mesh = std::move(mesh),
-          .name = name,
+          .name = kind.name,
           .position = position,
           .scale = scale,
           .rotation = rotation,
-          .kind = kind};
+          .kind = kind.kind};
 }
 
 } // namespace
@@ -33,7 +33,7 @@ glm::quat yawRotation(float radians) {
 }
 
 GameObjectCreateInfo mountainTerrainInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> grid) {
-  return objectInfo(std::move(pipeline), std::move(grid), "Mountain Terrain", 0, level::kMountainPosition,
+  return objectInfo(std::move(pipeline), std::move(grid), kMountainTerrainKind, level::kMountainPosition,
                     yawRotation(glm::radians(level::kMountainYawDegrees)), level::kMountainScale);
 }
 
@@ -60,12 +60,12 @@ RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, co
   race.car = place(add, std::make_unique<CarObject>(kindCreateInfo<CarObject>(pipelines.phong, meshes.car), race.wheels,
                                                     std::make_unique<Engine>(), std::make_unique<Gearbox>(),
                                                     race.steeringWheel, race.cockpit));
-  race.track = place(add, std::make_unique<TrackObject>(objectInfo(pipelines.phong, meshes.track, "Track", 3)));
+  race.track = place(add, std::make_unique<TrackObject>(objectInfo(pipelines.phong, meshes.track, kTrackKind)));
 
   for (size_t i = 0; i < race.boards.size(); ++i) {
     const auto& row = level::kBoardTable[i];
     race.boards[i] =
-        place(add, std::make_unique<BoardObject>(objectInfo(pipelines.phong, meshes.board, "Board", 5, row.position,
+        place(add, std::make_unique<BoardObject>(objectInfo(pipelines.phong, meshes.board, kBoardKind, row.position,
                                                             yawRotation(glm::radians(row.rotationDegrees))),
                                                  row.hundredMetres));
   }
@@ -73,14 +73,14 @@ RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, co
   race.barriers.reserve(level::kBarrierTable.size());
   for (const auto& row : level::kBarrierTable)
     race.barriers.push_back(
-        place(add, std::make_unique<BarrierObject>(objectInfo(pipelines.phong, meshes.barrier, "Barrier", 16,
+        place(add, std::make_unique<BarrierObject>(objectInfo(pipelines.phong, meshes.barrier, kBarrierKind,
                                                               {row.x, row.y, row.z}, yawRotation(row.angle)))));
 
-  race.terrain = place(add, std::make_unique<TerrainObject>(objectInfo(pipelines.phong, meshes.terrain, "Terrain", 4)));
-  race.skybox = place(add, std::make_unique<SkyboxObject>(objectInfo(pipelines.skybox, meshes.cube, "Skybox", 1)));
+  race.terrain = place(add, std::make_unique<TerrainObject>(objectInfo(pipelines.phong, meshes.terrain, kTerrainKind)));
+  race.skybox = place(add, std::make_unique<SkyboxObject>(objectInfo(pipelines.skybox, meshes.cube, kSkyboxKind)));
   race.mountainTerrain =
       place(add, std::make_unique<HeightmapObject>(mountainTerrainInfo(pipelines.terrain, meshes.terrainGrid)));
-  race.sun = place(add, std::make_unique<GameObject>(objectInfo(pipelines.basic, meshes.cube, "Sun", 14, kSunPosition,
+  race.sun = place(add, std::make_unique<GameObject>(objectInfo(pipelines.basic, meshes.cube, kSunKind, kSunPosition,
                                                                 glm::quat(1, 0, 0, 0), glm::vec3(50.0f))));
 
   // Always drawn: the car with its wheels, the ground under it and everything around the horizon.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/render/RaceObject.h"
+#include "game/render/RaceObjectKinds.h"
 
 namespace orvo {
 
@@ -8,7 +9,7 @@ namespace orvo {
 class TerrainObject : public RaceObject {
 public:
   using RaceObject::RaceObject;
-  ObjectLook look() const override { return {kGrey, {0.6f, 1.0f, 0.001f, 1.0f}, 4}; }
+  ObjectLook look() const override { return {kGrey, {0.6f, 1.0f, 0.001f, 1.0f}, slotIndex(kTerrainKind.slot)}; }
 };
 
 } // namespace orvo
