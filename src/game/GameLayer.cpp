@@ -125,10 +125,10 @@ RaceMeshes GameLayer::loadModels() const {
 }
 
 std::unique_ptr<RaceTextures> GameLayer::loadTextures(const RaceMeshes& models) const {
-  auto textures = std::make_unique<RaceTextures>(context);
+  auto loaded = std::make_unique<RaceTextures>(context);
   for (const auto& model : {models.frontLeft, models.car, models.track, models.terrain, models.board,
                             models.fiftyMetreBoard, models.barrier, models.cockpit, models.steeringWheel})
-    textures->loadModelTexture(*model);
+    loaded->loadModelTexture(*model);
   // Each file under the name the texture array and the terrain pipelines know it by.
   constexpr std::pair<std::string_view, const char*> files[] = {
       {assetPath("steering wheel texture 1"), "steering wheel 1"},
@@ -142,12 +142,12 @@ std::unique_ptr<RaceTextures> GameLayer::loadTextures(const RaceMeshes& models) 
       {assetPath("flare_ghost"), "flare_ghost"},
       {assetPath("flare_halo_rgb"), "flare_halo_rgb"}};
   for (const auto& [path, name] : files)
-    textures->loadTextureFile(path, name);
-  if (!textures->loadHeightmap(assetPath("heightmap")))
+    loaded->loadTextureFile(path, name);
+  if (!loaded->loadHeightmap(assetPath("heightmap")))
     logger->error("16-Bit Heightmap konnte nicht geladen werden!");
-  textures->loadTextureFile(assetPath("heightmap texture 7"), "heightmap texture");
-  textures->loadCubemap();
-  return textures;
+  loaded->loadTextureFile(assetPath("heightmap texture 7"), "heightmap texture");
+  loaded->loadCubemap();
+  return loaded;
 }
 
 std::shared_ptr<rhi::Image> GameLayer::bakeTerrainShadow(const RaceTextures& loaded,
