@@ -36,7 +36,7 @@ constexpr std::array<RaceModelRow, 12> kRaceModels{{
     row("Barrier", "[Barrier] {}", "barrier", "Loaded Barrier with {} vertices and {} indices"),
     row("Cockpit", "[Cockpit] {}", "cockpit", "Loaded Cockpit with {} vertices and {} indices"),
     row("Steering Wheel", "[Steering Wheel] {}", "steering wheel",
-     "Loaded Steering Wheel with {} vertices and {} indices"),
+        "Loaded Steering Wheel with {} vertices and {} indices"),
 }};
 static_assert(kRaceModels.size() == static_cast<std::size_t>(RaceModel::SteeringWheel) + 1);
 

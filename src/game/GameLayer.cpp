@@ -151,7 +151,7 @@ std::unique_ptr<RaceTextures> GameLayer::loadTextures(const RaceMeshes& models) 
 }
 
 std::shared_ptr<rhi::Image> GameLayer::bakeTerrainShadow(const RaceTextures& loaded,
-                                                        std::shared_ptr<Geometry> terrainGrid) const {
+                                                         std::shared_ptr<Geometry> terrainGrid) const {
   // Without its height map there are no mountains to draw or to cast a shadow.
   if (!loaded.hasTexture("heightmap"))
     return nullptr;

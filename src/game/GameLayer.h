@@ -78,7 +78,8 @@ private:
   RaceMeshes loadModels() const;
   std::unique_ptr<RaceTextures> loadTextures(const RaceMeshes& models) const;
   // The mountains' shadow, baked once; none without the height map.
-  std::shared_ptr<rhi::Image> bakeTerrainShadow(const RaceTextures& loaded, std::shared_ptr<Geometry> terrainGrid) const;
+  std::shared_ptr<rhi::Image> bakeTerrainShadow(const RaceTextures& loaded,
+                                                std::shared_ptr<Geometry> terrainGrid) const;
   // The texture array, with the baked shadow in its slot.
   static std::shared_ptr<rhi::Descriptor> buildTextureArray(RaceTextures& loaded, const rhi::Image* terrainShadow);
   // The scene's sets once they hold the shadow map, which the pipelines' shaders sample.

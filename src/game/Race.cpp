@@ -1,11 +1,11 @@
 #include "Race.h"
 
+#include "Speed.h"
 #include "framework/Geometry.h"
 #include "framework/rhi/FatalError.h"
 #include "game/car/Engine.h"
 #include "game/laps/GhostFile.h"
 #include "game/telemetry/TelemetryFile.h"
-#include "Speed.h"
 
 #include <glm/geometric.hpp>
 

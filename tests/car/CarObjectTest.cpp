@@ -1,10 +1,10 @@
 #include "game/car/CarObject.h"
 
+#include "KeyEvent.h"
 #include "game/car/CockpitObject.h"
 #include "game/car/SteeringWheelObject.h"
 #include "game/car/WheelObject.h"
 #include "game/hud/Hud.h"
-#include "KeyEvent.h"
 
 #include <SDL3/SDL_gamepad.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -465,13 +465,19 @@ TEST_F(CarTest, ShiftingStopsAtNeutralAndSixthWithTheWheelShowingTheGear) {
     int gear;
   };
   const std::vector<Shift> shifts{
-      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_DOWN), 0},     {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 1},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_DOWN), 0},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 1},
       {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP, true), 1}, // auto-repeat does not shift
-      {test::keyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_UP), 1},      {buttonEvent(SDL_GAMEPAD_BUTTON_SOUTH), 2},
-      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 3},       {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 4},
-      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 5},       {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 6},
-      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 6},       {buttonEvent(SDL_GAMEPAD_BUTTON_SOUTH), 6},
-      {buttonEvent(SDL_GAMEPAD_BUTTON_EAST), 5},  {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_DOWN, true), 5},
+      {test::keyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_UP), 1},
+      {buttonEvent(SDL_GAMEPAD_BUTTON_SOUTH), 2},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 3},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 4},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 5},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 6},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 6},
+      {buttonEvent(SDL_GAMEPAD_BUTTON_SOUTH), 6},
+      {buttonEvent(SDL_GAMEPAD_BUTTON_EAST), 5},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_DOWN, true), 5},
       {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_DOWN), 4},
   };
   for (size_t i = 0; i < shifts.size(); ++i) {

@@ -1,9 +1,9 @@
 #include "HeadlessRace.h"
 
+#include "KeyEvent.h"
 #include "game/RaceLoop.h"
 #include "game/car/Autopilot.h"
 #include "game/level/Circuit.h"
-#include "KeyEvent.h"
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -133,7 +133,8 @@ ScriptOutcome playScript(double framesPerSecond) {
   for (int frame = 0; frame < frames; ++frame) {
     const double now = frame / framesPerSecond;
     for (; next < kScript.size() && kScript[next].second <= now + 1e-9; ++next)
-      race.getCar().onEvent(test::keyEvent(kScript[next].down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP, kScript[next].key));
+      race.getCar().onEvent(
+          test::keyEvent(kScript[next].down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP, kScript[next].key));
     loop.advance(frameSeconds);
   }
   const CarObject& car = race.getCar();

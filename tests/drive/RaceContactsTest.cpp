@@ -1,9 +1,9 @@
 #include "HeadlessRace.h"
+#include "KeyEvent.h"
 #include "ScratchPath.h"
 
 #include "game/level/BodyTags.h"
 #include "game/level/LevelData.h"
-#include "KeyEvent.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "HeadlessRace.h"
 
+#include "KeyEvent.h"
 #include "framework/AssetManifest.h"
 #include "game/RaceLoop.h"
 #include "game/level/Circuit.h"
 #include "game/level/LevelData.h"
 #include "game/level/MountainHeights.h"
 #include "game/level/ValleyEdge.h"
-#include "KeyEvent.h"
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>

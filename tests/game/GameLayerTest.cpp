@@ -7,9 +7,9 @@
 #include "game/GameLogger.h"
 #include "game/level/LevelData.h"
 
+#include "KeyEvent.h"
 #include "OffscreenApplication.h"
 #include "ScratchFolder.h"
-#include "KeyEvent.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>

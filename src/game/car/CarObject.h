@@ -78,7 +78,9 @@ public:
   bool isKeySteerLeft() const { return input.isKeySteerLeft(); }
   bool isKeyboardDriving() const { return input.isKeyboardDriving(); }
 
-  ObjectLook look() const override { return {{1.0f, 1.0f, 1.0f, 1.0f}, {0.4f, 1.0f, 0.4f, 64.0f}, slotIndex(kCarKind.slot)}; }
+  ObjectLook look() const override {
+    return {{1.0f, 1.0f, 1.0f, 1.0f}, {0.4f, 1.0f, 0.4f, 64.0f}, slotIndex(kCarKind.slot)};
+  }
 
 private:
   std::array<WheelObject*, 4> wheels;

@@ -63,7 +63,9 @@ public:
   float getSpecularStrength() const { return specularStrength; }
   void setSpecularStrength(float strength);
 
-  ObjectLook look() const override { return {kGrey, {0.3f, 2.0f, specularStrength, 10.0f}, slotIndex(kWheelKind.slot)}; }
+  ObjectLook look() const override {
+    return {kGrey, {0.3f, 2.0f, specularStrength, 10.0f}, slotIndex(kWheelKind.slot)};
+  }
 
 private:
   bool steerable;

@@ -14,7 +14,9 @@ public:
   float boundingSphereRadius() const override { return 5.0f; }
   bool isHundredMetreBoard() const { return hundredMetres; }
 
-  ObjectLook look() const override { return {kGrey, {0.6f, 1.0f, 0.01f, 1.0f}, slotIndex(hundredMetres ? kBoardKind.slot : TextureSlot::FiftyMetreBoard)};
+  ObjectLook look() const override {
+    return {
+        kGrey, {0.6f, 1.0f, 0.01f, 1.0f}, slotIndex(hundredMetres ? kBoardKind.slot : TextureSlot::FiftyMetreBoard)};
   }
 
 private:

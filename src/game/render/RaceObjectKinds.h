@@ -36,9 +36,9 @@ inline constexpr RaceObjectKind kMountainTerrainKind{"Mountain Terrain", 0, Text
 inline constexpr RaceObjectKind kSunKind{"Sun", static_cast<uint32_t>(TextureSlot::SunGlow), TextureSlot::SunGlow,
                                          false};
 
-inline constexpr std::array kRaceObjectKinds{kWheelKind,   kSteeringWheelKind, kCockpitKind,  kCarKind,
-                                             kTrackKind,   kBoardKind,         kBarrierKind,  kTerrainKind,
-                                             kSkyboxKind,  kMountainTerrainKind, kSunKind};
+inline constexpr std::array kRaceObjectKinds{kWheelKind,  kSteeringWheelKind,   kCockpitKind, kCarKind,
+                                             kTrackKind,  kBoardKind,           kBarrierKind, kTerrainKind,
+                                             kSkyboxKind, kMountainTerrainKind, kSunKind};
 
 // Whether an object of this name casts a shadow: never a debug drawing ("DEBUG_...") nor a steering
 // wheel of any name; an object named as a kind casts as that kind does; any other name (a variant
