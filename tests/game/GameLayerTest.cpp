@@ -341,7 +341,7 @@ TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesThe
   runFrames(1);
   EXPECT_EQ(car.getThrottle(), 1.0f);
   EXPECT_EQ(car.getSteering(), steering);
-  car.onEvent(keyDown(steering > 0.0f ? SDL_SCANCODE_D : SDL_SCANCODE_A));
+  car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, steering > 0.0f ? SDL_SCANCODE_D : SDL_SCANCODE_A));
   runFrames(1);
   EXPECT_LT(std::abs(car.getSteering()), std::abs(steering));
 
