@@ -2,8 +2,9 @@
 #extension GL_GOOGLE_include_directive : require
 
 #include "flare.inc.glsl"
+#include "texture_slots.inc.glsl"
 
-layout(set = 0, binding = 0) uniform sampler2D textures[32];
+layout(set = 0, binding = 0) uniform sampler2D textures[kTextureSlotCount];
 
 layout(location = 0) in vec2 inOffset;
 

@@ -1,9 +1,8 @@
 // Sunlight, shadows and air for the fragment stages of the race. Include after scene.inc.glsl and
-// after declaring the texture array as `textures`.
+// after declaring the texture array as `textures` (with texture_slots.inc.glsl).
 
 layout(set = 0, binding = 3) uniform sampler2DArrayShadow shadowMap;
 
-const int kTerrainShadowSlot = 31;
 // The sun is brighter than the light block's colour alone suggests: midday against a clear sky.
 const float kSunIntensity = 1.9;
 // Ambient light from the sky above and from the sunlit valley floor below.

@@ -2,8 +2,9 @@
 #extension GL_GOOGLE_include_directive : require
 
 #include "scene.inc.glsl"
+#include "texture_slots.inc.glsl"
 
-layout(set = 1, binding = 0) uniform sampler2D textures[32];
+layout(set = 1, binding = 0) uniform sampler2D textures[kTextureSlotCount];
 layout(set = 2, binding = 0) uniform samplerCube sky;
 
 #include "lighting.inc.glsl"

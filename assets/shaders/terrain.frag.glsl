@@ -3,9 +3,10 @@
 
 #include "scene.inc.glsl"
 #include "terrain.inc.glsl"
+#include "texture_slots.inc.glsl"
 
 layout(set = 2, binding = 0) uniform sampler2D heightmapTexture;
-layout(set = 3, binding = 0) uniform sampler2D textures[32];
+layout(set = 3, binding = 0) uniform sampler2D textures[kTextureSlotCount];
 
 #include "lighting.inc.glsl"
 

@@ -11,7 +11,7 @@
 namespace orvo {
 
 // A mesh read from a binary glTF file together with its base-colour texture (one white pixel when
-// the file has none). The twelve model classes of the race (Models.h) differ only in their file,
+// the file has none). The twelve model classes of the race (Models.h) are rows of one table of files,
 // names and log texts.
 class Model : public Geometry {
 public:

@@ -7,6 +7,9 @@
 
 namespace orvo {
 
+// The file the settings live in, in the working folder.
+inline constexpr const char* kSettingsFile = "config.ini";
+
 // The contents of config.ini.
 struct VideoSettings {
   int32_t width = 1920;

@@ -30,7 +30,7 @@ int finishBenchmark(orvo::BenchmarkLayer& benchmark, const orvo::LaunchOptions& 
 // The race from start-up to shut-down; returns the exit status.
 int runGame(const orvo::LaunchOptions& options) {
   orvo::VideoSettings settings;
-  settings.load("config.ini");
+  settings.load(orvo::kSettingsFile);
 
   orvo::ApplicationSpec spec;
   spec.width = options.width.value_or(static_cast<uint32_t>(settings.width));

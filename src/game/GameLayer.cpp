@@ -1,7 +1,6 @@
 #include "GameLayer.h"
 
 #include "GameLogger.h"
-#include "LevelData.h"
 #include "framework/Application.h"
 #include "framework/AssetManifest.h"
 #include "framework/Cube.h"
@@ -9,11 +8,12 @@
 #include "framework/InputRouting.h"
 #include "framework/Models.h"
 #include "framework/rhi/SwapchainPass.h"
-#include "render/QualityProfile.h"
-#include "render/TerrainBake.h"
-#include "render/TerrainGrid.h"
-#include "telemetry/InputDisplay.h"
-#include "telemetry/TelemetryCsv.h"
+#include "game/level/LevelData.h"
+#include "game/render/QualityProfile.h"
+#include "game/render/TerrainBake.h"
+#include "game/render/TerrainGrid.h"
+#include "game/telemetry/InputDisplay.h"
+#include "game/telemetry/TelemetryCsv.h"
 
 #include <algorithm>
 #include <string_view>
@@ -46,17 +46,20 @@ std::shared_ptr<T> uploaded(const rhi::VulkanContext& context, Arguments... argu
 GameLayer::GameLayer()
     : scene(Application::get()->getScene()), context(Application::get()->getContext()), logger(gameLogger()),
       videoSettings(Application::get()->getVideoSettings()) {
+  // Each step is handed what the steps before it made, so they cannot run out of order.
   StartupPhases& startup = Application::get()->getStartupPhases();
   meshes = loadModels();
   startup.mark("models");
-  loadTextures();
+  std::unique_ptr<RaceTextures> loadedTextures = loadTextures(meshes);
   startup.mark("textures");
-  bakeTerrainShadow();
+  std::shared_ptr<rhi::Image> terrainShadow = bakeTerrainShadow(*loadedTextures, meshes.terrainGrid);
   startup.mark("terrain bake");
-  textures->buildTextureArray(globalTerrainShadowMap.get());
-  shadowMap = std::make_unique<ShadowMap>(context, *scene);
-  scene->setShadowMap(shadowMap->getImage(), shadowMap->getSampler());
-  createBasicPipelines();
+  const std::shared_ptr<rhi::Descriptor> textureArray = buildTextureArray(*loadedTextures, terrainShadow.get());
+  auto shadows = std::make_unique<ShadowMap>(context, *scene);
+  pipelines = createBasicPipelines(*loadedTextures, textureArray, sceneSetsWithShadows(*shadows));
+  textures = std::move(loadedTextures);
+  globalTerrainShadowMap = std::move(terrainShadow);
+  shadowMap = std::move(shadows);
   startup.mark("pipelines");
 
   const RaceObjects objects = placeRaceObjects(
@@ -68,20 +71,20 @@ GameLayer::GameLayer()
                                                     collisionMesh(*meshes.barrier), std::move(valley)},
                                 logger);
   raceLoop = std::make_unique<RaceLoop>(*race);
-  ghostCar = std::make_unique<GhostCarObject>(
+  auto ghost = std::make_unique<GhostCarObject>(
       GameObjectCreateInfo{.pipeline = pipelines.ghost, .mesh = meshes.car, .name = GhostCarObject::kName},
       std::vector<const RaceObject*>{objects.car, objects.wheels[0], objects.wheels[1], objects.wheels[2],
                                      objects.wheels[3]});
-
   renderer = std::make_unique<RaceRenderer>(RaceRenderer::Parts{.context = context,
                                                                 .scene = scene,
                                                                 .shadowMap = shadowMap.get(),
                                                                 .pipelines = pipelines,
                                                                 .sun = objects.sun,
                                                                 .mountains = objects.mountainTerrain,
-                                                                .ghost = ghostCar.get(),
+                                                                .ghost = ghost.get(),
                                                                 .passTimer = &Application::get()->getPassTimer(),
                                                                 .logger = logger});
+  ghostCar = std::move(ghost);
 
   applyQuality();
 
@@ -100,7 +103,7 @@ GameLayer::GameLayer()
   startup.mark("world");
 }
 
-RaceMeshes GameLayer::loadModels() {
+RaceMeshes GameLayer::loadModels() const {
   RaceMeshes loaded;
   loaded.cube = uploaded<Cube>(*context);
   loaded.terrainGrid =
@@ -121,11 +124,11 @@ RaceMeshes GameLayer::loadModels() {
   return loaded;
 }
 
-void GameLayer::loadTextures() {
-  textures = std::make_unique<RaceTextures>(context);
-  for (const auto& model : {meshes.frontLeft, meshes.car, meshes.track, meshes.terrain, meshes.board,
-                            meshes.fiftyMetreBoard, meshes.barrier, meshes.cockpit, meshes.steeringWheel})
-    textures->loadModelTexture(*model);
+std::unique_ptr<RaceTextures> GameLayer::loadTextures(const RaceMeshes& models) const {
+  auto loaded = std::make_unique<RaceTextures>(context);
+  for (const auto& model : {models.frontLeft, models.car, models.track, models.terrain, models.board,
+                            models.fiftyMetreBoard, models.barrier, models.cockpit, models.steeringWheel})
+    loaded->loadModelTexture(*model);
   // Each file under the name the texture array and the terrain pipelines know it by.
   constexpr std::pair<std::string_view, const char*> files[] = {
       {assetPath("steering wheel texture 1"), "steering wheel 1"},
@@ -139,34 +142,46 @@ void GameLayer::loadTextures() {
       {assetPath("flare_ghost"), "flare_ghost"},
       {assetPath("flare_halo_rgb"), "flare_halo_rgb"}};
   for (const auto& [path, name] : files)
-    textures->loadTextureFile(path, name);
-  if (!textures->loadHeightmap(assetPath("heightmap")))
+    loaded->loadTextureFile(path, name);
+  if (!loaded->loadHeightmap(assetPath("heightmap")))
     logger->error("16-Bit Heightmap konnte nicht geladen werden!");
-  textures->loadTextureFile(assetPath("heightmap texture 7"), "heightmap texture");
-  textures->loadCubemap();
+  loaded->loadTextureFile(assetPath("heightmap texture 7"), "heightmap texture");
+  loaded->loadCubemap();
+  return loaded;
 }
 
-void GameLayer::bakeTerrainShadow() {
+std::shared_ptr<rhi::Image> GameLayer::bakeTerrainShadow(const RaceTextures& loaded,
+                                                         std::shared_ptr<Geometry> terrainGrid) const {
   // Without its height map there are no mountains to draw or to cast a shadow.
-  if (!textures->hasTexture("heightmap"))
-    return;
-  globalTerrainShadowMap =
-      orvo::bakeTerrainShadow(*context, {.scene = scene->getDescriptor(),
-                                         .heightmap = textures->getDescriptor("heightmap"),
-                                         .heightmapTexture = textures->getDescriptor("heightmap texture"),
-                                         .grid = meshes.terrainGrid,
-                                         .terrainModel = GameObject(mountainTerrainInfo({}, {})).modelMatrix()});
+  if (!loaded.hasTexture("heightmap"))
+    return nullptr;
+  return orvo::bakeTerrainShadow(*context, {.scene = scene->getDescriptor(),
+                                            .heightmap = loaded.getDescriptor("heightmap"),
+                                            .heightmapTexture = loaded.getDescriptor("heightmap texture"),
+                                            .grid = std::move(terrainGrid),
+                                            .terrainModel = GameObject(mountainTerrainInfo({}, {})).modelMatrix()});
 }
 
-void GameLayer::createBasicPipelines() {
-  const bool mountains = textures->hasTexture("heightmap");
-  pipelines = createRacePipelines({.device = context->getDevice(),
-                                   .colorFormat = context->getSwapchain().getFormat(),
-                                   .scene = scene->getDescriptor(),
-                                   .textureArray = textures->getTextureArray(),
-                                   .cubemap = textures->getDescriptor("cubemap"),
-                                   .heightmap = mountains ? textures->getDescriptor("heightmap") : nullptr,
-                                   .heightmapTexture = textures->getDescriptor("heightmap texture")});
+std::shared_ptr<rhi::Descriptor> GameLayer::buildTextureArray(RaceTextures& loaded, const rhi::Image* terrainShadow) {
+  loaded.buildTextureArray(terrainShadow);
+  return loaded.getTextureArray();
+}
+
+std::shared_ptr<rhi::Descriptor> GameLayer::sceneSetsWithShadows(const ShadowMap& shadows) const {
+  scene->setShadowMap(shadows.getImage(), shadows.getSampler());
+  return scene->getDescriptor();
+}
+
+RacePipelines GameLayer::createBasicPipelines(const RaceTextures& loaded, std::shared_ptr<rhi::Descriptor> textureArray,
+                                              std::shared_ptr<rhi::Descriptor> sceneSets) const {
+  const bool mountains = loaded.hasTexture("heightmap");
+  return createRacePipelines({.device = context->getDevice(),
+                              .colorFormat = context->getSwapchain().getFormat(),
+                              .scene = std::move(sceneSets),
+                              .textureArray = std::move(textureArray),
+                              .cubemap = loaded.getDescriptor("cubemap"),
+                              .heightmap = mountains ? loaded.getDescriptor("heightmap") : nullptr,
+                              .heightmapTexture = loaded.getDescriptor("heightmap texture")});
 }
 
 GameLayer::~GameLayer() {

@@ -1,24 +1,24 @@
 #pragma once
 
-#include "Autopilot.h"
-#include "GhostCarObject.h"
-#include "Hud.h"
-#include "HudLayout.h"
-#include "PauseMenu.h"
 #include "Race.h"
 #include "RaceLoop.h"
-#include "RaceObjects.h"
 #include "framework/FirstPersonCamera.h"
 #include "framework/ILayer.h"
 #include "framework/Scene.h"
 #include "framework/VideoSettings.h"
 #include "framework/rhi/VulkanContext.h"
-#include "render/RacePipelines.h"
-#include "render/RaceRenderer.h"
-#include "render/RaceTextures.h"
-#include "render/ShadowMap.h"
-#include "sound/RaceSound.h"
-#include "telemetry/TelemetryPage.h"
+#include "game/car/Autopilot.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudLayout.h"
+#include "game/hud/PauseMenu.h"
+#include "game/laps/GhostCarObject.h"
+#include "game/level/RaceObjects.h"
+#include "game/render/RacePipelines.h"
+#include "game/render/RaceRenderer.h"
+#include "game/render/RaceTextures.h"
+#include "game/render/ShadowMap.h"
+#include "game/sound/RaceSound.h"
+#include "game/telemetry/TelemetryPage.h"
 
 #include <spdlog/logger.h>
 
@@ -75,10 +75,17 @@ public:
   void setAskedQuality(GraphicsQuality asked) { videoSettings.quality = asked; }
 
 private:
-  RaceMeshes loadModels();
-  void loadTextures();
-  void bakeTerrainShadow();
-  void createBasicPipelines();
+  RaceMeshes loadModels() const;
+  std::unique_ptr<RaceTextures> loadTextures(const RaceMeshes& models) const;
+  // The mountains' shadow, baked once; none without the height map.
+  std::shared_ptr<rhi::Image> bakeTerrainShadow(const RaceTextures& loaded,
+                                                std::shared_ptr<Geometry> terrainGrid) const;
+  // The texture array, with the baked shadow in its slot.
+  static std::shared_ptr<rhi::Descriptor> buildTextureArray(RaceTextures& loaded, const rhi::Image* terrainShadow);
+  // The scene's sets once they hold the shadow map, which the pipelines' shaders sample.
+  std::shared_ptr<rhi::Descriptor> sceneSetsWithShadows(const ShadowMap& shadows) const;
+  RacePipelines createBasicPipelines(const RaceTextures& loaded, std::shared_ptr<rhi::Descriptor> textureArray,
+                                     std::shared_ptr<rhi::Descriptor> sceneSets) const;
   void toggleCamera();
   HudView hudView() const;
   void handOverToPlayer();
@@ -106,7 +113,7 @@ private:
   VideoSettings videoSettings;
   bool paused = false;
   Hud hud;
-  PauseMenu pauseMenu{"config.ini", logger};
+  PauseMenu pauseMenu{kSettingsFile, logger};
   std::unique_ptr<RaceRenderer> renderer;
   std::unique_ptr<Autopilot> autopilot;
   bool autopilotHandsOver = false;

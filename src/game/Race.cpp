@@ -1,10 +1,11 @@
 #include "Race.h"
 
-#include "Engine.h"
-#include "GhostFile.h"
+#include "Speed.h"
 #include "framework/Geometry.h"
 #include "framework/rhi/FatalError.h"
-#include "telemetry/TelemetryFile.h"
+#include "game/car/Engine.h"
+#include "game/laps/GhostFile.h"
+#include "game/telemetry/TelemetryFile.h"
 
 #include <glm/geometric.hpp>
 
@@ -101,7 +102,7 @@ void Race::noteImpacts(const ContactReport& contacts, float deltaSeconds) {
     // after a while clear of the barriers is a new hit.
     if (secondsOffBarriers > kSecondsBetweenHits) {
       // The car moves towards its nose (-axis) and the push points out of the barrier.
-      const glm::vec3 velocity = -car.getAxis() * (car.getSpeedKmh() / 3.6f);
+      const glm::vec3 velocity = -car.getAxis() * toMetresPerSecond(car.getSpeedKmh());
       const float into = -glm::dot(velocity, glm::normalize(contacts.push));
       impacts.barrierSpeed = std::max(impacts.barrierSpeed, into);
     }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CollisionMesh.h"
-#include "HotLap.h"
-#include "LapTimer.h"
-#include "RaceObjects.h"
-#include "RaceWorld.h"
-#include "ValleyEdge.h"
-#include "telemetry/Telemetry.h"
+#include "game/laps/HotLap.h"
+#include "game/laps/LapTimer.h"
+#include "game/level/CollisionMesh.h"
+#include "game/level/RaceObjects.h"
+#include "game/level/RaceWorld.h"
+#include "game/level/ValleyEdge.h"
+#include "game/telemetry/Telemetry.h"
 
 #include <spdlog/logger.h>
 
@@ -42,7 +42,7 @@ CollisionMesh collisionMesh(const Geometry& geometry);
 class Race {
 public:
   Race(const RaceObjects& objects, const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> logger,
-       std::filesystem::path recordFile = "highscore.txt");
+       std::filesystem::path recordFile = LapTimer::kRecordFile);
   // The lap timer calls back into the race, which therefore stays where it was made.
   Race(const Race&) = delete;
   Race& operator=(const Race&) = delete;

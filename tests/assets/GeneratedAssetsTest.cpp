@@ -2,9 +2,9 @@
 // (tests run with the build folder as working directory).
 #include "framework/AssetManifest.h"
 #include "framework/Models.h"
-#include "game/Circuit.h"
-#include "game/LevelData.h"
-#include "game/WheelObject.h"
+#include "game/car/WheelObject.h"
+#include "game/level/Circuit.h"
+#include "game/level/LevelData.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The circuit description and the level tables derived from it: the rules the rest of the game
 // relies on (barrier row, boards, finish line, corner radii, driving line).
-#include "game/Circuit.h"
-#include "game/LevelData.h"
+#include "game/level/Circuit.h"
+#include "game/level/LevelData.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
-#include "game/CarObject.h"
+#include "game/car/CarObject.h"
 
-#include "game/CockpitObject.h"
-#include "game/Hud.h"
-#include "game/SteeringWheelObject.h"
-#include "game/WheelObject.h"
+#include "KeyEvent.h"
+#include "game/car/CockpitObject.h"
+#include "game/car/SteeringWheelObject.h"
+#include "game/car/WheelObject.h"
+#include "game/hud/Hud.h"
 
 #include <SDL3/SDL_gamepad.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,16 +21,6 @@ namespace orvo {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-
-SDL_Event keyEvent(SDL_Scancode scancode, bool down, bool repeat = false) {
-  SDL_Event event{};
-  event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-  event.key.type = static_cast<SDL_EventType>(event.type);
-  event.key.scancode = scancode;
-  event.key.down = down;
-  event.key.repeat = repeat;
-  return event;
-}
 
 SDL_Event axisEvent(SDL_GamepadAxis axis, Sint16 value) {
   SDL_Event event{};
@@ -79,8 +70,8 @@ protected:
   void step(float dt) { car->step(dt); }
   void send(const SDL_Event& event) { car->onEvent(event); }
   void press(SDL_Scancode scancode) {
-    send(keyEvent(scancode, true));
-    send(keyEvent(scancode, false));
+    send(test::keyEvent(SDL_EVENT_KEY_DOWN, scancode));
+    send(test::keyEvent(SDL_EVENT_KEY_UP, scancode));
   }
   void setRearWheelSpeed(float speed) {
     rearLeft->setAngularSpeed(speed);
@@ -129,7 +120,7 @@ TEST_F(CarTest, NeutralIdlesAtIdleSpeedAndRevsToTheLimiterWithoutFailing) {
     EXPECT_EQ(car->getEngine().rpm, 2000.0f) << "idle step " << i;
   }
 
-  send(keyEvent(SDL_SCANCODE_W, true));
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   // Per step, not per second: a long and a short frame rev the same.
   const std::vector<float> stepLengths{0.1f, 0.001f, 0.05f};
   float expected = 2000.0f;
@@ -142,7 +133,7 @@ TEST_F(CarTest, NeutralIdlesAtIdleSpeedAndRevsToTheLimiterWithoutFailing) {
   EXPECT_EQ(car->getTravel(), 0.0f) << "neutral drives nothing";
   EXPECT_EQ(rearLeft->getAngularSpeed(), 0.0f);
 
-  send(keyEvent(SDL_SCANCODE_W, false));
+  send(test::keyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_W));
   step(0.016f);
   EXPECT_EQ(car->getEngine().rpm, 8800.0f);
   for (int i = 0; i < 40; ++i)
@@ -151,8 +142,8 @@ TEST_F(CarTest, NeutralIdlesAtIdleSpeedAndRevsToTheLimiterWithoutFailing) {
 }
 
 TEST_F(CarTest, FirstGearFromRestDrivesTheRearWheelsOnly) {
-  send(keyEvent(SDL_SCANCODE_UP, true));
-  send(keyEvent(SDL_SCANCODE_W, true));
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP));
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   const float dt = 0.01f;
   step(dt);
   // D = (1 - 2000/9000) × 81.477 × 2.8 × 0.5, less the rolling loss of 2 per second.
@@ -202,7 +193,7 @@ TEST_P(DownshiftTest, OverRevOnADownshiftDestroysTheEngine) {
   ASSERT_FALSE(car->getEngine().failed);
   while (car->getGearbox().gear > param.targetGear)
     press(SDL_SCANCODE_DOWN);
-  send(keyEvent(SDL_SCANCODE_W, true));
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   step(0.01f);
   EXPECT_EQ(car->getEngine().failed, param.fails);
   EXPECT_NEAR(car->getEngine().rpm, param.rpm, 1.0f);
@@ -319,22 +310,22 @@ INSTANTIATE_TEST_SUITE_P(Speeds, YawTest,
                          });
 
 TEST_F(CarTest, KeyboardSteeringBuildsUpAndReturnsWithASnap) {
-  send(keyEvent(SDL_SCANCODE_A, true));
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_A));
   for (float expected : {0.1f, 0.2f, 0.3f}) {
     step(0.05f);
     EXPECT_NEAR(car->getSteering(), expected, 1e-6f);
   }
-  send(keyEvent(SDL_SCANCODE_A, false));
+  send(test::keyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_A));
   step(0.03f);
   EXPECT_NEAR(car->getSteering(), 0.18f, 1e-6f);
   step(0.03f);
   EXPECT_EQ(car->getSteering(), 0.0f) << "0.06 lies inside the snap band";
 
-  send(keyEvent(SDL_SCANCODE_D, true));
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_D));
   for (int i = 0; i < 40; ++i)
     step(0.05f);
   EXPECT_EQ(car->getSteering(), -1.0f) << "full right lock holds";
-  send(keyEvent(SDL_SCANCODE_D, false));
+  send(test::keyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_D));
   step(0.1f);
   EXPECT_NEAR(car->getSteering(), -0.6f, 1e-6f);
   step(0.1f);
@@ -352,10 +343,10 @@ TEST_F(CarTest, ReleasedSteeringComesBackWithoutCrossingTheCentreAtAnyStepLength
   for (const float dt : {1.0f / 144.0f, 1.0f / 120.0f, 1.0f / 30.0f, 0.04f, 0.07f, 0.1f, 1.0f / 6.0f, 0.25f}) {
     for (const SDL_Scancode key : {SDL_SCANCODE_A, SDL_SCANCODE_D}) {
       for (int heldSteps = 1; heldSteps * dt < 0.5f + dt; ++heldSteps) {
-        send(keyEvent(key, true));
+        send(test::keyEvent(SDL_EVENT_KEY_DOWN, key));
         for (int i = 0; i < heldSteps; ++i)
           step(dt);
-        send(keyEvent(key, false));
+        send(test::keyEvent(SDL_EVENT_KEY_UP, key));
         const float released = car->getSteering();
         ASSERT_NE(released, 0.0f);
         const int stepsBack = static_cast<int>(std::ceil(std::abs(released) / (4.0f * dt)));
@@ -379,14 +370,14 @@ TEST_F(CarTest, ReleasedSteeringComesBackWithoutCrossingTheCentreAtAnyStepLength
 TEST_F(CarTest, SpinAngleStaysBoundedAndTravelNeverPositive) {
   for (int i = 0; i < 6; ++i)
     press(SDL_SCANCODE_UP);
-  send(keyEvent(SDL_SCANCODE_W, true));
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   setRearWheelSpeed(300.0f);
   for (int i = 0; i < 500; ++i) {
     step(0.1f);
     if (i == 200) {
       // Full brake down to a standstill: the wheels stop at zero, never turn backwards.
-      send(keyEvent(SDL_SCANCODE_W, false));
-      send(keyEvent(SDL_SCANCODE_S, true));
+      send(test::keyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_W));
+      send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_S));
     }
     ASSERT_LE(car->getTravel(), 0.0f) << "step " << i;
     ASSERT_GE(car->getSpeedKmh(), 0.0f) << "step " << i;
@@ -455,7 +446,7 @@ TEST_F(CarTest, GamepadValuesStandUntilAKeyIsPressed) {
   send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, 100));
   EXPECT_EQ(car->getSteering(), 0.0f);
 
-  send(keyEvent(SDL_SCANCODE_F, true));
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F));
   EXPECT_TRUE(car->isKeyboardDriving());
   step(0.05f);
   EXPECT_EQ(car->getThrottle(), 1.0f) << "the trigger's held flag now drives as a key";
@@ -474,14 +465,20 @@ TEST_F(CarTest, ShiftingStopsAtNeutralAndSixthWithTheWheelShowingTheGear) {
     int gear;
   };
   const std::vector<Shift> shifts{
-      {keyEvent(SDL_SCANCODE_DOWN, true), 0},     {keyEvent(SDL_SCANCODE_UP, true), 1},
-      {keyEvent(SDL_SCANCODE_UP, true, true), 1}, // auto-repeat does not shift
-      {keyEvent(SDL_SCANCODE_UP, false), 1},      {buttonEvent(SDL_GAMEPAD_BUTTON_SOUTH), 2},
-      {keyEvent(SDL_SCANCODE_UP, true), 3},       {keyEvent(SDL_SCANCODE_UP, true), 4},
-      {keyEvent(SDL_SCANCODE_UP, true), 5},       {keyEvent(SDL_SCANCODE_UP, true), 6},
-      {keyEvent(SDL_SCANCODE_UP, true), 6},       {buttonEvent(SDL_GAMEPAD_BUTTON_SOUTH), 6},
-      {buttonEvent(SDL_GAMEPAD_BUTTON_EAST), 5},  {keyEvent(SDL_SCANCODE_DOWN, true, true), 5},
-      {keyEvent(SDL_SCANCODE_DOWN, true), 4},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_DOWN), 0},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 1},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP, true), 1}, // auto-repeat does not shift
+      {test::keyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_UP), 1},
+      {buttonEvent(SDL_GAMEPAD_BUTTON_SOUTH), 2},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 3},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 4},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 5},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 6},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP), 6},
+      {buttonEvent(SDL_GAMEPAD_BUTTON_SOUTH), 6},
+      {buttonEvent(SDL_GAMEPAD_BUTTON_EAST), 5},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_DOWN, true), 5},
+      {test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_DOWN), 4},
   };
   for (size_t i = 0; i < shifts.size(); ++i) {
     send(shifts[i].event);
@@ -591,7 +588,7 @@ TEST_F(CarTest, TyresLoseTheirShineWhileSlidingAndARestoresIt) {
   // Braking hard for long wears the shine off entirely, never below nothing; the car pushes what
   // the tyres have, and a reset gives back fresh ones.
   send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, 0));
-  send(keyEvent(SDL_SCANCODE_S, true));
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_S));
   for (int i = 0; i < 300; ++i) {
     setRearWheelSpeed(wheelSpeedFor(150.0f));
     step(0.05f);

@@ -1,9 +1,9 @@
-#include "game/Autopilot.h"
+#include "game/car/Autopilot.h"
 #include "HeadlessRace.h"
 #include "ScratchPath.h"
 
-#include "game/Circuit.h"
-#include "game/LevelData.h"
+#include "game/level/Circuit.h"
+#include "game/level/LevelData.h"
 
 #include <gtest/gtest.h>
 

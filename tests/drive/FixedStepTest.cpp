@@ -1,8 +1,9 @@
 #include "HeadlessRace.h"
 
-#include "game/Autopilot.h"
-#include "game/Circuit.h"
+#include "KeyEvent.h"
 #include "game/RaceLoop.h"
+#include "game/car/Autopilot.h"
+#include "game/level/Circuit.h"
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -40,14 +41,6 @@ public:
 private:
   fs::path path;
 };
-
-SDL_Event keyEvent(SDL_Scancode scancode, bool down) {
-  SDL_Event event{};
-  event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-  event.key.scancode = scancode;
-  event.key.down = down;
-  return event;
-}
 
 struct FrameBudgetCase {
   float frameSeconds;
@@ -140,7 +133,8 @@ ScriptOutcome playScript(double framesPerSecond) {
   for (int frame = 0; frame < frames; ++frame) {
     const double now = frame / framesPerSecond;
     for (; next < kScript.size() && kScript[next].second <= now + 1e-9; ++next)
-      race.getCar().onEvent(keyEvent(kScript[next].key, kScript[next].down));
+      race.getCar().onEvent(
+          test::keyEvent(kScript[next].down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP, kScript[next].key));
     loop.advance(frameSeconds);
   }
   const CarObject& car = race.getCar();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/Race.h"
-#include "game/RaceObjects.h"
+#include "game/level/RaceObjects.h"
 
 #include <spdlog/logger.h>
 

@@ -1,8 +1,8 @@
 #include "HeadlessRace.h"
 
-#include "game/Autopilot.h"
-#include "game/Circuit.h"
-#include "game/GhostFile.h"
+#include "game/car/Autopilot.h"
+#include "game/laps/GhostFile.h"
+#include "game/level/Circuit.h"
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>

@@ -1,8 +1,9 @@
 #include "HeadlessRace.h"
+#include "KeyEvent.h"
 #include "ScratchPath.h"
 
-#include "game/BodyTags.h"
-#include "game/LevelData.h"
+#include "game/level/BodyTags.h"
+#include "game/level/LevelData.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -25,11 +26,7 @@ protected:
   CarObject& car() { return race.getCar(); }
 
   void key(SDL_Scancode scancode, bool down) {
-    SDL_Event event{};
-    event.key.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-    event.key.scancode = scancode;
-    event.key.down = down;
-    car().onEvent(event);
+    car().onEvent(test::keyEvent(down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP, scancode));
   }
   void tap(SDL_Scancode scancode) {
     key(scancode, true);

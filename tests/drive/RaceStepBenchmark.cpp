@@ -1,8 +1,8 @@
-#include "game/Autopilot.h"
+#include "game/car/Autopilot.h"
 #include "HeadlessRace.h"
 
-#include "game/Circuit.h"
 #include "game/RaceLoop.h"
+#include "game/level/Circuit.h"
 #include "game/telemetry/Telemetry.h"
 
 #include <benchmark/benchmark.h>

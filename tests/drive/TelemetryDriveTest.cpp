@@ -1,7 +1,7 @@
 #include "HeadlessRace.h"
 
-#include "game/Autopilot.h"
-#include "game/Circuit.h"
+#include "game/car/Autopilot.h"
+#include "game/level/Circuit.h"
 #include "game/telemetry/LapComparison.h"
 
 #include <SDL3/SDL_events.h>

@@ -1,11 +1,12 @@
 #include "HeadlessRace.h"
 
+#include "KeyEvent.h"
 #include "framework/AssetManifest.h"
-#include "game/Circuit.h"
-#include "game/LevelData.h"
-#include "game/MountainHeights.h"
 #include "game/RaceLoop.h"
-#include "game/ValleyEdge.h"
+#include "game/level/Circuit.h"
+#include "game/level/LevelData.h"
+#include "game/level/MountainHeights.h"
+#include "game/level/ValleyEdge.h"
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -52,14 +53,6 @@ TEST(ValleyEdge, TheGroundsEdgeBoundsTheValleyAndPushesBackTowardsIt) {
   }
 }
 
-SDL_Event keyDown(SDL_Scancode scancode) {
-  SDL_Event event{};
-  event.type = SDL_EVENT_KEY_DOWN;
-  event.key.scancode = scancode;
-  event.key.down = true;
-  return event;
-}
-
 struct StraightOut {
   const char* name;
   float lapDistance; // where on the circuit the car sets off
@@ -90,7 +83,7 @@ TEST_P(DrivingOutOfTheValley, EndsInsideTheValleyEveryTime) {
     for (WheelObject* wheel : car.getWheels())
       if (!wheel->isSteerable())
         wheel->setAngularSpeed(200.0f / 3.6f / wheel->getRadius());
-    car.onEvent(keyDown(SDL_SCANCODE_W));
+    car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
 
     const ValleyEdge& valley = race.getRace().getValley();
     const MountainHeights mountains(*loadHeightmapFile(assetPath("heightmap")));

@@ -77,15 +77,15 @@ TEST(ApplicationInput, AKeyLetGoOverTheInterfaceReachesTheLayers) {
   size_t inputBeforeRelease = 0;
   ScriptedLayer::script = [&](int frame) {
     if (frame == 1) {
-      push(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
+      push(test::windowKeyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
       push(test::mouseMotion(inside, inside));
     }
     // By frame 4 the interface has seen the pointer over its window and wants the mouse.
     if (frame == 4) {
       inputBeforeRelease = inputEvents().size();
       push(test::mouseMotion(inside + 5, inside));
-      push(test::keyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_W));
-      push(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_D));
+      push(test::windowKeyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_W));
+      push(test::windowKeyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_D));
     }
     if (frame == 6)
       test::pushQuit();
@@ -111,14 +111,14 @@ TEST(ApplicationInput, HeldKeysSwitchTheOverlayAndTheDebugRendererOnce) {
   ScriptedLayer::script = [&](int frame) {
     if (frame == 2) {
       imGuiFramesBeforeKeys = ScriptedLayer::imGuiFrames;
-      push(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_H));
-      push(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_X));
+      push(test::windowKeyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_H));
+      push(test::windowKeyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_X));
       for (int i = 0; i < 3; ++i) {
-        push(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_H, true));
-        push(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_X, true));
+        push(test::windowKeyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_H, true));
+        push(test::windowKeyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_X, true));
       }
-      push(test::keyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_H));
-      push(test::keyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_X));
+      push(test::windowKeyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_H));
+      push(test::windowKeyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_X));
     }
     if (frame == 5)
       test::pushQuit();

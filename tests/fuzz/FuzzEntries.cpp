@@ -3,7 +3,7 @@
 #include "framework/GltfLoader.h"
 #include "framework/TextureFile.h"
 #include "framework/VideoSettings.h"
-#include "game/LapTimer.h"
+#include "game/laps/LapTimer.h"
 
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>

@@ -5,8 +5,9 @@
 #include "framework/Geometry.h"
 #include "framework/rhi/Buffer.h"
 #include "game/GameLogger.h"
-#include "game/LevelData.h"
+#include "game/level/LevelData.h"
 
+#include "KeyEvent.h"
 #include "OffscreenApplication.h"
 #include "ScratchFolder.h"
 
@@ -25,21 +26,13 @@
 namespace orvo {
 namespace {
 
-SDL_Event keyDown(SDL_Scancode scancode) {
-  SDL_Event event{};
-  event.type = SDL_EVENT_KEY_DOWN;
-  event.key.scancode = scancode;
-  event.key.down = true;
-  return event;
-}
-
 // Presses X once the loop runs, so that the debug renderer draws a few frames, then quits.
 class DebugViewProbe : public ILayer {
 public:
   void onEvent(const SDL_Event&) override {}
   void onUpdate(float) override {
     ++frames;
-    SDL_Event event = keyDown(SDL_SCANCODE_X);
+    SDL_Event event = test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_X);
     if (frames == 1)
       SDL_PushEvent(&event);
     if (frames == 6)
@@ -97,35 +90,35 @@ TEST_F(GameOnLavapipe, KeyCommandsActOnTheRace) {
   Scene& scene = *application->getScene();
   ICamera* follow = scene.getCamera();
 
-  game->onEvent(keyDown(SDL_SCANCODE_F4));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F4));
   EXPECT_TRUE(game->isDebugCameraActive());
   EXPECT_NE(scene.getCamera(), follow);
   ICamera* debug = scene.getCamera();
-  game->onEvent(keyDown(SDL_SCANCODE_F4));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F4));
   EXPECT_EQ(scene.getCamera(), follow) << "the same follow camera comes back";
-  game->onEvent(keyDown(SDL_SCANCODE_F4));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F4));
   EXPECT_EQ(scene.getCamera(), debug) << "and the same debug camera";
-  game->onEvent(keyDown(SDL_SCANCODE_F4));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F4));
 
-  game->onEvent(keyDown(SDL_SCANCODE_F8));
-  game->onEvent(keyDown(SDL_SCANCODE_F3));
-  game->onEvent(keyDown(SDL_SCANCODE_T));
-  game->onEvent(keyDown(SDL_SCANCODE_R));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F8));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F3));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_T));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_R));
   EXPECT_TRUE(game->isFrustumCullingEnabled());
   EXPECT_TRUE(game->isWireframeEnabled());
   EXPECT_FALSE(game->getRace().getLapTimer().isLapTimerRunning()) << "R stops the clock T started";
 
   // Paused, neither the race nor the car moves on.
-  game->onEvent(keyDown(SDL_SCANCODE_T));
-  game->onEvent(keyDown(SDL_SCANCODE_ESCAPE));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_T));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE));
   CarObject& car = game->getRace().getCar();
-  car.onEvent(keyDown(SDL_SCANCODE_W));
+  car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   car.shiftUp();
   for (int i = 0; i < 30; ++i)
     game->onUpdate(1.0f / 60.0f);
   EXPECT_EQ(game->getRace().getLapTimer().getLapTime(), 0.0f);
   EXPECT_EQ(car.getPosition(), glm::vec3(0.0f));
-  game->onEvent(keyDown(SDL_SCANCODE_ESCAPE));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE));
   for (int i = 0; i < 30; ++i)
     game->onUpdate(1.0f / 60.0f);
   EXPECT_GT(game->getRace().getLapTimer().getLapTime(), 0.4f);
@@ -199,11 +192,11 @@ public:
     for (const SDL_Scancode scancode : held) {
       // The clock runs for a frame before T's first repeat arrives.
       if (frames == 1 || frames == 2)
-        push(keyDown(scancode), frames == 2);
+        push(test::keyEvent(SDL_EVENT_KEY_DOWN, scancode), frames == 2);
     }
     if (frames == 2) {
-      push(keyDown(SDL_SCANCODE_ESCAPE), false);
-      push(keyDown(SDL_SCANCODE_ESCAPE), true);
+      push(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE), false);
+      push(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE), true);
     }
     if (frames == 3)
       test::pushQuit();
@@ -250,7 +243,7 @@ void driveFrom(CarObject& car, const glm::vec3& position, float speedKmh) {
   for (WheelObject* wheel : car.getWheels())
     if (!wheel->isSteerable())
       wheel->setAngularSpeed(speedKmh / 3.6f / wheel->getRadius());
-  car.onEvent(keyDown(SDL_SCANCODE_W));
+  car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
 }
 
 TEST_F(GameOnLavapipe, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
@@ -282,7 +275,7 @@ TEST_F(GameOnLavapipe, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
   const glm::vec3 carPosition = car.getPosition();
   const glm::vec3 boardPosition = race.getObjects().boards[0]->getPosition();
   const btVector3 boardOrigin = board.getWorldTransform().getOrigin();
-  game->onEvent(keyDown(SDL_SCANCODE_ESCAPE));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE));
   for (int i = 0; i < 60; ++i)
     runFrame();
   EXPECT_EQ(race.getLapTimer().getLapTime(), lapTime);
@@ -290,7 +283,7 @@ TEST_F(GameOnLavapipe, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
   EXPECT_EQ(race.getObjects().boards[0]->getPosition(), boardPosition);
   EXPECT_EQ(board.getWorldTransform().getOrigin(), boardOrigin);
 
-  game->onEvent(keyDown(SDL_SCANCODE_ESCAPE));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE));
   runFrame();
   EXPECT_NEAR(race.getLapTimer().getLapTime(), lapTime + kDt, 1e-5f);
   EXPECT_NE(car.getPosition(), carPosition);
@@ -315,8 +308,7 @@ TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesThe
   EXPECT_GT(car.getSpeedKmh(), 5.0f);
 
   // Neither a held key's repeats nor the mouse count as taking over.
-  SDL_Event repeat = keyDown(SDL_SCANCODE_G);
-  repeat.key.repeat = true;
+  const SDL_Event repeat = test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_G, true);
   SDL_Event motion{};
   motion.type = SDL_EVENT_MOUSE_MOTION;
   for (const SDL_Event& event : {repeat, motion})
@@ -338,23 +330,23 @@ TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesThe
   game->onEvent(button);
   car.onEvent(button);
   EXPECT_FALSE(game->isAutopilotDriving());
-  const SDL_Event shiftUp = keyDown(SDL_SCANCODE_UP);
+  const SDL_Event shiftUp = test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP);
   car.onEvent(shiftUp);
   runFrames(5);
   EXPECT_EQ(car.getSteering(), steering) << "the wheel stays where the autopilot held it";
   EXPECT_EQ(car.getThrottle(), throttle);
 
   // The player's own pedal takes the pedals only; the own steering takes the wheel.
-  car.onEvent(keyDown(SDL_SCANCODE_W));
+  car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   runFrames(1);
   EXPECT_EQ(car.getThrottle(), 1.0f);
   EXPECT_EQ(car.getSteering(), steering);
-  car.onEvent(keyDown(steering > 0.0f ? SDL_SCANCODE_D : SDL_SCANCODE_A));
+  car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, steering > 0.0f ? SDL_SCANCODE_D : SDL_SCANCODE_A));
   runFrames(1);
   EXPECT_LT(std::abs(car.getSteering()), std::abs(steering));
 
   game->engageAutopilot(true);
-  game->onEvent(keyDown(SDL_SCANCODE_W));
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   EXPECT_FALSE(game->isAutopilotDriving()) << "a key takes the car over too";
 }
 
@@ -371,7 +363,7 @@ TEST_F(GameOnLavapipe, TheFreeCameraStartsBehindAndAboveTheCarLookingAtIt) {
   }
 
   for (int round = 0; round < 2; ++round) {
-    game->onEvent(keyDown(SDL_SCANCODE_F4));
+    game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F4));
     ASSERT_TRUE(game->isDebugCameraActive());
     const auto* camera = dynamic_cast<const DebugCamera*>(scene.getCamera());
     ASSERT_NE(camera, nullptr);
@@ -381,7 +373,7 @@ TEST_F(GameOnLavapipe, TheFreeCameraStartsBehindAndAboveTheCarLookingAtIt) {
     EXPECT_GT(glm::dot(toCar, carForward), 2.0f) << "behind it";
     EXPECT_GT(-toCar.y, 2.0f) << "above it";
     EXPECT_LT(glm::length(toCar), 30.0f) << "near enough to see it";
-    game->onEvent(keyDown(SDL_SCANCODE_F4));
+    game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F4));
     for (int i = 0; i < 60; ++i) {
       game->onUpdate(kDt);
       scene.onUpdate(kDt, frame);

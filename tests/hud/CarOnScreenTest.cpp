@@ -1,8 +1,8 @@
 #include "framework/FirstPersonCamera.h"
 #include "framework/Models.h"
 #include "framework/rhi/FrameContext.h"
-#include "game/HudLayout.h"
-#include "game/RaceObjects.h"
+#include "game/hud/HudLayout.h"
+#include "game/level/RaceObjects.h"
 
 #include <gtest/gtest.h>
 

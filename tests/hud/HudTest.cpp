@@ -1,6 +1,6 @@
-#include "game/Hud.h"
-#include "game/PauseMenu.h"
-#include "game/TextWrap.h"
+#include "game/hud/Hud.h"
+#include "game/hud/PauseMenu.h"
+#include "game/hud/TextWrap.h"
 
 #include "ImGuiHarness.h"
 

@@ -1,4 +1,4 @@
-#include "game/PauseMenu.h"
+#include "game/hud/PauseMenu.h"
 
 #include "ImGuiHarness.h"
 #include "framework/FirstPersonCamera.h"

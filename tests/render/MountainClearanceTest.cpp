@@ -1,9 +1,9 @@
 #include "framework/AssetManifest.h"
 #include "framework/Models.h"
 #include "framework/TextureFile.h"
-#include "game/LevelData.h"
-#include "game/MountainHeights.h"
-#include "game/RaceObjects.h"
+#include "game/level/LevelData.h"
+#include "game/level/MountainHeights.h"
+#include "game/level/RaceObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/RaceObjects.h"
+#include "game/level/RaceObjects.h"
 #include "game/render/ShadowMap.h"
 
 #include <glm/gtc/matrix_transform.hpp>

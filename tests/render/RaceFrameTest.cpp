@@ -5,7 +5,7 @@
 #include "framework/rhi/Buffer.h"
 #include "game/GameLayer.h"
 #include "game/GameLogger.h"
-#include "game/GhostFile.h"
+#include "game/laps/GhostFile.h"
 #include "game/render/QualityProfile.h"
 
 #include "AssetLinks.h"

@@ -1,5 +1,5 @@
 #include "game/render/TerrainGrid.h"
-#include "game/LevelData.h"
+#include "game/level/LevelData.h"
 #include "game/render/TerrainBake.h"
 
 #include "GpuTestContext.h"

@@ -1,7 +1,7 @@
 #include "SaveGenerations.h"
 
 #include "framework/VideoSettings.h"
-#include "game/LapTimer.h"
+#include "game/laps/LapTimer.h"
 
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>

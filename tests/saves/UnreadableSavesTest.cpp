@@ -4,9 +4,9 @@
 #include "HeadlessRace.h"
 
 #include "framework/VideoSettings.h"
-#include "game/Autopilot.h"
-#include "game/Circuit.h"
-#include "game/GhostFile.h"
+#include "game/car/Autopilot.h"
+#include "game/laps/GhostFile.h"
+#include "game/level/Circuit.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

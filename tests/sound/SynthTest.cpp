@@ -1,5 +1,5 @@
 #include "SoundAnalysis.h"
-#include "game/Engine.h"
+#include "game/car/Engine.h"
 #include "game/sound/RaceSynth.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/Circuit.h"
-#include "game/HotLap.h"
-#include "game/LapTimer.h"
+#include "game/laps/HotLap.h"
+#include "game/laps/LapTimer.h"
+#include "game/level/Circuit.h"
 #include "game/telemetry/Telemetry.h"
 
 #include <glm/gtc/quaternion.hpp>

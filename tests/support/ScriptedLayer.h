@@ -2,6 +2,7 @@
 
 #include "framework/Application.h"
 
+#include "KeyEvent.h"
 #include "OffscreenApplication.h"
 
 #include <SDL3/SDL.h>
@@ -59,15 +60,8 @@ inline SDL_Event windowEvent(SDL_EventType type) {
   return event;
 }
 
-inline SDL_Event keyEvent(SDL_EventType type, SDL_Scancode scancode, bool repeat = false) {
-  SDL_Event event{};
-  event.type = type;
-  event.key.windowID = SDL_GetWindowID(Application::get()->getWindow()->getWindow());
-  event.key.scancode = scancode;
-  event.key.key = SDL_GetKeyFromScancode(scancode, SDL_KMOD_NONE, false);
-  event.key.down = type == SDL_EVENT_KEY_DOWN;
-  event.key.repeat = repeat;
-  return event;
+inline SDL_Event windowKeyEvent(SDL_EventType type, SDL_Scancode scancode, bool repeat = false) {
+  return keyEvent(type, scancode, repeat, SDL_GetWindowID(Application::get()->getWindow()->getWindow()));
 }
 
 inline SDL_Event mouseMotion(float x, float y) {

@@ -1,6 +1,6 @@
 #include "Assets.h"
 
-#include "game/LevelData.h"
+#include "game/level/LevelData.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,7 +1,7 @@
 #include "Assets.h"
 
-#include "game/Circuit.h"
-#include "game/LevelData.h"
+#include "game/level/Circuit.h"
+#include "game/level/LevelData.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,12 +1,12 @@
-// Writes every asset the game reads (models, textures, sky, height map) into <root>/assets, and
+// Writes every asset the game reads (models, textures, sky, height map, shader tables) into <root>/assets, and
 // two review pictures into <root>. Deterministic: the same sources give the same files.
 //
 //   orvo_assetgen <root> <bold font .ttf> <mono font .ttf> [stamp file]
 //   orvo_assetgen --level-data <LevelData.cpp>   (regenerates the barrier table from the circuit)
 #include "Assets.h"
 
-#include "game/Circuit.h"
-#include "game/LevelData.h"
+#include "game/level/Circuit.h"
+#include "game/level/LevelData.h"
 
 #include <fmt/format.h>
 
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     assetgen::makeCarModels(context);
     assetgen::makeSkyAndFlares(context);
     assetgen::makeMountains(context);
+    assetgen::writeTextureSlots(context);
     assetgen::makeReview(context);
     assetgen::makePreviews(context);
 

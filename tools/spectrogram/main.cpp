@@ -5,7 +5,7 @@
 //
 //   orvo_spectrogram SOUND.raw FRAMES.csv OUT.png [CHANNELS]
 #include "SoundAnalysis.h"
-#include "game/Engine.h"
+#include "game/car/Engine.h"
 #include "game/sound/Dsp.h"
 #include "game/sound/EngineVoice.h"
 

@@ -8,7 +8,7 @@
 #include "framework/Geometry.h"
 #include "framework/rhi/FatalError.h"
 #include "framework/rhi/SwapchainPass.h"
-#include "game/LevelData.h"
+#include "game/level/LevelData.h"
 
 #include <algorithm>
 #include <cmath>

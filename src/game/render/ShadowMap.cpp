@@ -3,6 +3,7 @@
 #include "DepthPass.h"
 #include "ObjectPushConstants.h"
 #include "RaceObject.h"
+#include "RaceObjectKinds.h"
 #include "RacePipelines.h"
 #include "framework/Geometry.h"
 #include "framework/rhi/FatalError.h"
@@ -22,10 +23,6 @@ constexpr VkImageSubresourceRange kAllLayers{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0,
 float reachOf(const GameObject& object) {
   const glm::vec3 scale = glm::abs(object.getScale());
   return object.getMesh()->getReach() * std::max({scale.x, scale.y, scale.z});
-}
-
-bool startsWith(const std::string& text, std::string_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 } // namespace
@@ -101,9 +98,7 @@ void ShadowMap::setResolution(uint32_t size, Scene& scene) {
 }
 
 bool ShadowMap::castsShadow(const GameObject& object) {
-  const std::string& name = object.getName();
-  return object.getMesh() && !startsWith(name, "DEBUG_") && !startsWith(name, "Steering Wheel") &&
-         name != "Mountain Terrain" && name != "Skybox" && name != "Sun" && name != "Track" && name != "Terrain";
+  return object.getMesh() && castsShadowByName(object.getName());
 }
 
 bool ShadowMap::reachesCascade(const glm::mat4& lightViewProjection, const glm::vec3& center, float radius) {

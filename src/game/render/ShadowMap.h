@@ -36,10 +36,8 @@ public:
   VkSampler getSampler() const { return sampler->getHandle(); }
   const rhi::Pipeline& getPipeline() const { return *pipeline; }
 
-  // Everything with a mesh casts, except debug helpers, the steering wheel (inside the cockpit's
-  // shadow anyway), the mountains (baked once instead), the sky and the sun, which are no solid
-  // scenery (drawn into the cascades they would throw a box's shadow onto the grid), and the flat
-  // track and ground, which could only shadow themselves but would fill every layer each frame.
+  // Everything with a mesh casts, unless its name says otherwise (castsShadowByName: the race's
+  // object kinds carry the property).
   static bool castsShadow(const GameObject& object);
 
   // Whether a sphere reaches the box an orthographic light view-projection keeps (x and y within

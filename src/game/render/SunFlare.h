@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FlarePushConstants.h"
+#include "TextureSlotTable.h"
 
 #include <glm/glm.hpp>
 
@@ -19,18 +20,18 @@ struct FlareElement {
 };
 
 inline constexpr std::array<FlareElement, 8> kFlareGhosts{{
-    {0.08f, 0.05f, {1.0f, 1.0f, 0.8f, 0.9f}, 0},
-    {0.35f, 0.6f, {1.0f, 0.3f, 0.2f, 0.1f}, 0},
-    {0.55f, 0.15f, {0.2f, 0.6f, 1.0f, 0.12f}, 0},
-    {0.85f, 0.4f, {0.2f, 0.8f, 0.5f, 0.15f}, 15},
-    {1.15f, 0.2f, {0.6f, 0.2f, 1.0f, 0.1f}, 0},
-    {1.4f, 0.1f, {1.0f, 0.8f, 0.4f, 0.25f}, 15},
-    {1.5f, 1.5f, {0.8f, 0.8f, 0.8f, 0.35f}, 17},
-    {2.1f, 0.8f, {0.1f, 0.4f, 0.8f, 0.08f}, 0},
+    {0.08f, 0.05f, {1.0f, 1.0f, 0.8f, 0.9f}, slotIndex(TextureSlot::FlareGhost)},
+    {0.35f, 0.6f, {1.0f, 0.3f, 0.2f, 0.1f}, slotIndex(TextureSlot::FlareGhost)},
+    {0.55f, 0.15f, {0.2f, 0.6f, 1.0f, 0.12f}, slotIndex(TextureSlot::FlareGhost)},
+    {0.85f, 0.4f, {0.2f, 0.8f, 0.5f, 0.15f}, slotIndex(TextureSlot::FlareHalo)},
+    {1.15f, 0.2f, {0.6f, 0.2f, 1.0f, 0.1f}, slotIndex(TextureSlot::FlareGhost)},
+    {1.4f, 0.1f, {1.0f, 0.8f, 0.4f, 0.25f}, slotIndex(TextureSlot::FlareHalo)},
+    {1.5f, 1.5f, {0.8f, 0.8f, 0.8f, 0.35f}, slotIndex(TextureSlot::FlareHaloRgb)},
+    {2.1f, 0.8f, {0.1f, 0.4f, 0.8f, 0.08f}, slotIndex(TextureSlot::FlareGhost)},
 }};
 
 // The texture slot of the glow around the sun.
-inline constexpr int32_t kSunGlowSlot = 14;
+inline constexpr int32_t kSunGlowSlot = slotIndex(TextureSlot::SunGlow);
 
 // How strongly the flare should show for the sun at clip-space position `clip`, given the samples
 // its occlusion query counted: 0 when none were counted, behind the camera or outside the depth

@@ -1,6 +1,6 @@
 #include "EngineVoice.h"
 
-#include "game/Engine.h"
+#include "game/car/Engine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "RaceSound.h"
 
 #include "game/Race.h"
+#include "game/Speed.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,7 +50,7 @@ void RaceSound::clearEvents() {
 
 void RaceSound::readRace(Race& race, float deltaSeconds, View view) {
   const CarObject& car = race.getCar();
-  const float speed = car.getSpeedKmh() / 3.6f;
+  const float speed = toMetresPerSecond(car.getSpeedKmh());
   parameters.rpm = car.getEngine().rpm;
   parameters.throttle = car.getThrottle();
   parameters.gear = car.getGearbox().gear;

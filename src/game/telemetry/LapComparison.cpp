@@ -1,6 +1,6 @@
 #include "LapComparison.h"
 
-#include "game/HotLap.h"
+#include "game/laps/HotLap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TelemetryLap.h"
-#include "game/Circuit.h"
+#include "game/level/Circuit.h"
 
 #include <vector>
 

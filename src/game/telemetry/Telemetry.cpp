@@ -1,9 +1,9 @@
 #include "Telemetry.h"
 
 #include "TelemetryFile.h"
-#include "game/CarObject.h"
-#include "game/HotLap.h"
-#include "game/LapTimer.h"
+#include "game/car/CarObject.h"
+#include "game/laps/HotLap.h"
+#include "game/laps/LapTimer.h"
 
 namespace orvo {
 

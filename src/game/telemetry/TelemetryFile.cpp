@@ -1,8 +1,8 @@
 #include "TelemetryFile.h"
 
 #include "framework/AtomicFile.h"
-#include "game/Gearbox.h"
-#include "game/LapTimer.h"
+#include "game/car/Gearbox.h"
+#include "game/laps/LapTimer.h"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 #include "TelemetryPage.h"
 
 #include "TelemetryCsv.h"
-#include "game/Gearbox.h"
-#include "game/Hud.h"
+#include "game/car/Gearbox.h"
+#include "game/hud/Hud.h"
 
 #include <fmt/format.h>
 #include <imgui.h>

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "KindCreateInfo.h"
+#include "game/render/RaceObject.h"
+#include "game/render/RaceObjectKinds.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace orvo {
+
+// Hub positions in the car's model space; the rear hubs are mirrored relative to the front ones
+// because the rear wheel models were authored that way.
+inline const glm::vec3 kFrontLeftMountPoint{-0.86215f, -0.23878f, -1.2081f};
+inline const glm::vec3 kFrontRightMountPoint{0.86215f, -0.23878f, -1.2081f};
+inline const glm::vec3 kRearLeftMountPoint{0.645f, -0.238f, 1.44f};
+inline const glm::vec3 kRearRightMountPoint{-0.645f, -0.238f, 1.44f};
+
+// One of the car's four wheels. Its model is authored in the car's model space, so its pose is
+// the car's transform with the wheel's own steering and rolling applied about its hub.
+class WheelObject : public RaceObject {
+public:
+  static constexpr uint32_t kKind = kWheelKind.kind;
+  static constexpr const char* kName = kWheelKind.name;
+  // Full lock of a steerable wheel.
+  static constexpr float kMaxSteerDegrees = 15.0f;
+  // The third material factor of a fresh tyre, and what a second of full slide takes from it.
+  static constexpr float kFreshShine = 0.3f;
+  static constexpr float kShineLostPerSlideSecond = 0.03f;
+  // From this speed on, full brake or full lock is a full slide.
+  static constexpr float kFullSlideKmh = 100.0f;
+
+  // Only the front wheels steer; hub is the mount point in the car's model space.
+  WheelObject(const GameObjectCreateInfo& info, bool isFront, const glm::vec3& hub);
+
+  // Rolls the wheel by the distance the car moved and carries it with the car; steerDegrees turns
+  // a steerable wheel about its hub.
+  void updatePose(float travel, const glm::vec3& carPosition, const glm::quat& carRotation, float steerDegrees);
+
+  // Back on the grid: unrolled, unrotated, at the origin, and with a fresh tyre's shine.
+  void resetPose();
+
+  // The tyre shines while fresh and goes matte as it slides: braking or steering at speed scrubs
+  // it. `slide` runs from 0 (rolling straight, or standing) to 1 (full brake or lock at 100 km/h
+  // or more); a second of full slide takes kShineLostPerSlideSecond of the shine, down to none.
+  void scrub(float slide, float deltaSeconds);
+  // How hard a car at `speedKmh` with these pedal and steering values makes its tyres slide.
+  static float slideOf(float speedKmh, float brake, float steering);
+
+  bool isSteerable() const { return steerable; }
+  float getAngularSpeed() const { return angularSpeed; }
+  void setAngularSpeed(float speed) { angularSpeed = speed; }
+  float getRadius() const { return radius; }
+  const glm::vec3& getMountPoint() const { return mountPoint; }
+  float getSpinAngle() const { return spinAngle; }
+  float getSteerAngle() const { return steerAngle; }
+  const glm::vec3& getCarPosition() const { return carPosition; }
+  const glm::quat& getCarRotation() const { return carRotation; }
+  // The third material factor of the wheel's draw; never negative.
+  float getSpecularStrength() const { return specularStrength; }
+  void setSpecularStrength(float strength);
+
+  ObjectLook look() const override {
+    return {kGrey, {0.3f, 2.0f, specularStrength, 10.0f}, slotIndex(kWheelKind.slot)};
+  }
+
+private:
+  bool steerable;
+  // Drive-wheel speed; only the rear wheels are driven.
+  float angularSpeed = 0.0f;
+  float radius = 0.5f;
+  glm::vec3 mountPoint;
+  float spinAngle = 0.0f;
+  glm::vec3 carPosition{0.0f};
+  glm::quat carRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float steerAngle = 0.0f;
+  float specularStrength = kFreshShine;
+};
+
+} // namespace orvo
