@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     assetgen::makeCarModels(context);
     assetgen::makeSkyAndFlares(context);
     assetgen::makeMountains(context);
+    assetgen::writeCascadeInclude(context);
     assetgen::makeReview(context);
     assetgen::makePreviews(context);
 
