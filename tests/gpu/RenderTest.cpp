@@ -30,7 +30,7 @@ using Rgba = std::array<uint8_t, 4>;
 std::shared_ptr<Buffer> makeBuffer(VkDeviceSize bytes, VkBufferUsageFlags usage, bool hostVisible, const char* name) {
   auto buffer =
       Buffer::create({.size = bytes, .usage = usage, .hostVisible = hostVisible, .name = name, .device = testDevice()});
-  EXPECT_TRUE(buffer) << name << ": " << (buffer ? "" : buffer.error());
+  EXPECT_TRUE(buffer) << name << ": " << (buffer ? "" : buffer.error().message);
   return buffer.value();
 }
 
@@ -175,8 +175,8 @@ TEST(Render, TriangleWithDepthAndPerFrameSetsReadsBackTheExpectedPixels) {
     vkCmdDraw(cmd, 3, 1, 0, 0);
     vkCmdEndRendering(cmd);
 
-    color->transition(cmd, {VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_2_TRANSFER_READ_BIT,
-                            VK_PIPELINE_STAGE_2_COPY_BIT});
+    color->transition(
+        cmd, {VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_2_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_2_COPY_BIT});
     const VkBufferImageCopy region{.imageSubresource = color->getSubresourceLayers(), .imageExtent = {size, size, 1}};
     vkCmdCopyImageToBuffer(cmd, color->getHandle(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, colorReadBack->getHandle(), 1,
                            &region);
@@ -238,8 +238,8 @@ TEST(Render, GeneratedMipChainReachesTheSmallestLevel) {
     vkCmdCopyBufferToImage(cmd, staging->getHandle(), texture->getHandle(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
                            &upload);
 
-    texture->generateMipmaps(
-        cmd, ImageState{VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_2_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_2_COPY_BIT});
+    texture->generateMipmaps(cmd, ImageState{VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_2_TRANSFER_READ_BIT,
+                                             VK_PIPELINE_STAGE_2_COPY_BIT});
 
     for (uint32_t level = 1; level < 5; ++level) {
       const VkBufferImageCopy region{.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1},

@@ -29,9 +29,9 @@ void endLabel(VkCommandBuffer commandBuffer) {
 RaceRenderer::RaceRenderer(Parts rendererParts)
     : parts(std::move(rendererParts)),
       depth(rhi::windowDepthTarget(parts.context->getDevice(), parts.context->getSwapchain().getExtent())),
-      passTimer(*parts.passTimer), shadowPass(passTimer.addPass("shadow")),
-      mainPass(passTimer.addPass("main")), terrainPass(passTimer.addPass("terrain")),
-      flarePass(passTimer.addPass("flare")), upscalePass(passTimer.addPass("upscale")) {
+      passTimer(*parts.passTimer), shadowPass(passTimer.addPass("shadow")), mainPass(passTimer.addPass("main")),
+      terrainPass(passTimer.addPass("terrain")), flarePass(passTimer.addPass("flare")),
+      upscalePass(passTimer.addPass("upscale")) {
   occlusionQueryPool =
       vk::Device(parts.context->getDevice()->getHandle())
           .createQueryPoolUnique({{}, vk::QueryType::eOcclusion, parts.context->getSwapchain().getImageCount(), {}});

@@ -142,8 +142,7 @@ std::shared_ptr<rhi::Image> uploadTexture(rhi::VulkanContext& context, const Pix
                             .device = context.getDevice()});
   if (host) {
     hostCopy(context, *image, std::span(&data, 1));
-    context.immediateSubmit(
-        [&](const vk::CommandBuffer& cmd) { image->generateMipmaps(cmd, kShaderReadState); });
+    context.immediateSubmit([&](const vk::CommandBuffer& cmd) { image->generateMipmaps(cmd, kShaderReadState); });
     return image;
   }
 
@@ -170,9 +169,7 @@ std::shared_ptr<rhi::Image> uploadCubemap(rhi::VulkanContext& context, std::span
                             .layers = 6});
   if (host) {
     hostCopy(context, *image, faces);
-    context.immediateSubmit([&](const vk::CommandBuffer& cmd) {
-      image->transition(cmd, kShaderReadState);
-    });
+    context.immediateSubmit([&](const vk::CommandBuffer& cmd) { image->transition(cmd, kShaderReadState); });
     return image;
   }
 
