@@ -46,10 +46,10 @@ vec3 ambientLight(vec3 normal) {
 float cascadeShadow(vec3 worldPosition, vec3 normal) {
     float viewDepth = -(camera.view * vec4(worldPosition, 1.0)).z;
     int cascade = 0;
-    while (cascade < 3 && viewDepth > sun.cascadeSplits[cascade]) {
+    while (cascade < kCascadeCount - 1 && viewDepth > sun.cascadeSplits[cascade]) {
         cascade++;
     }
-    if (viewDepth > sun.cascadeSplits[3]) {
+    if (viewDepth > sun.cascadeSplits[kCascadeCount - 1]) {
         return 1.0;
     }
     mat4 light = sun.cascadeViewProjections[cascade];

@@ -1,12 +1,13 @@
 // The scene set every race pipeline binds at set 0, and the object block of every object draw.
 
 #include "camera.inc.glsl"
+#include "shadow_cascades.inc.glsl"
 
 layout(set = 0, binding = 1) uniform DirectionalLight {
     vec4 color;
     // The direction the light travels, towards the ground.
     vec4 direction;
-    mat4 cascadeViewProjections[4];
+    mat4 cascadeViewProjections[kCascadeCount];
     // Far view distance of each cascade.
     vec4 cascadeSplits;
     // The fixed light view-projection of the baked terrain shadow.

@@ -36,7 +36,6 @@ Application::Application(const ApplicationSpec& applicationSpec)
       wsi::WindowInfo{.width = spec.width, .height = spec.height, .title = spec.title});
   context = std::make_shared<rhi::VulkanContext>(
       rhi::VulkanContextInfo{.window = window, .configureExtensions = spec.configureExtensions});
-  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD);
   gamepads = std::make_unique<wsi::SDLGamepads>();
   auto renderer = ImGuiRenderer::create(window, context.get());
   if (!renderer)
@@ -153,7 +152,7 @@ void Application::renderFrame(float deltaSeconds) {
   auto frame = context->beginFrame();
   if (!frame)
     fatalError("Failed to begin new frame: {}", frame.error());
-  passTimer->startFrame(frame->commandBuffer);
+  passTimer->startFrame(frame->commandBuffer, frame->gpuIdle);
 
   const auto updateStart = std::chrono::steady_clock::now();
   for (auto& layer : layers)

@@ -35,10 +35,10 @@ const char* debugModeName(int32_t mode) {
 
 DebugLayer::DebugLayer()
     : random(std::random_device{}()), scene(Application::get()->getScene()), context(Application::get()->getContext()),
+      depth(rhi::windowDepthTarget(context->getDevice(), context->getSwapchain().getExtent())),
       passTimer(&Application::get()->getPassTimer()), debugPass(passTimer->addPass("debug")) {
   if (scene == nullptr)
     fatalError("The debug layer needs the application's scene: call setScene before run");
-  createDepthImage();
 
   const VkFormat colorFormat = context->getSwapchain().getFormat();
   pipeline = rhi::PipelineBuilder()
@@ -49,7 +49,7 @@ DebugLayer::DebugLayer()
                  .addShader({"assets/shaders/debug.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
                  .addShader({"assets/shaders/debug.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
                  .addColorAttachment(colorFormat, rhi::kOpaqueColorBlend)
-                 .setDepthFormat(VK_FORMAT_D32_SFLOAT)
+                 .setDepthFormat(rhi::kDepthFormat)
                  .setName("DebugPipeline")
                  .build(context->getDevice());
 
@@ -59,22 +59,6 @@ DebugLayer::DebugLayer()
     const float blue = unitFloat(random);
     color = {red, green, blue, 1.0f};
   }
-}
-
-void DebugLayer::createDepthImage() {
-  const VkExtent2D extent = context->getSwapchain().getExtent();
-  depthImage = rhi::Image::create({.width = extent.width,
-                                   .height = extent.height,
-                                   .usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
-                                   .format = VK_FORMAT_D32_SFLOAT,
-                                   .generateMipmaps = false,
-                                   .samples = VK_SAMPLE_COUNT_1_BIT,
-                                   .name = "BasicPipeline_DepthBuffer",
-                                   .device = context->getDevice(),
-                                   .flags = 0,
-                                   .layers = 1})
-                   .value();
-  firstFrame = true;
 }
 
 void DebugLayer::onEvent(const SDL_Event& event) {
@@ -89,24 +73,10 @@ void DebugLayer::onRender(FrameContext& frame) {
     return;
   auto& swapchain = context->getSwapchain();
   const VkExtent2D extent = swapchain.getExtent();
-  // The depth image follows the swapchain when the window changes size.
-  if (depthImage->getExtent().width != extent.width || depthImage->getExtent().height != extent.height)
-    createDepthImage();
-
-  const VkImageMemoryBarrier2 depthBarrier{
-      .sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-      .srcStageMask = VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
-      .srcAccessMask = 0,
-      .dstStageMask = VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
-      .dstAccessMask = VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-      .oldLayout = firstFrame ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-      .newLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-      .image = depthImage->getHandle(),
-      .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}};
+  depth.follow(extent, frame.gpuIdle);
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  const VkDependencyInfo dependency{
-      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &depthBarrier};
-  vkCmdPipelineBarrier2(commandBuffer, &dependency);
+  // Cleared below: nothing of the last picture's depth is kept.
+  depth.transition(commandBuffer, rhi::kDepthAttachmentState, rhi::Contents::Discard);
 
   const VkRect2D area{{0, 0}, extent};
   const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
@@ -114,19 +84,13 @@ void DebugLayer::onRender(FrameContext& frame) {
   vkCmdSetScissor(commandBuffer, 0, 1, &area);
   vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
 
-  const VkRenderingAttachmentInfo depthAttachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
-                                                  .imageView = depthImage->getImageView(),
-                                                  .imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-                                                  .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
-                                                  .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
-                                                  .clearValue = {.depthStencil = {1.0f, 0}}};
+  const VkRenderingAttachmentInfo depthAttachment = depth.attachment(VK_ATTACHMENT_LOAD_OP_CLEAR, rhi::kFarDepthClear);
   passTimer->begin(commandBuffer, debugPass);
   rhi::beginSwapchainRendering(commandBuffer, swapchain,
                                {.imageIndex = frame.imageIndex, .depthAttachment = &depthAttachment});
   drawObjects(frame);
   vkCmdEndRendering(commandBuffer);
   passTimer->end(commandBuffer, debugPass);
-  firstFrame = false;
 }
 
 void DebugLayer::drawObjects(FrameContext& frame) {

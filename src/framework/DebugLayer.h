@@ -5,6 +5,7 @@
 #include "rhi/Image.h"
 #include "rhi/PassTimer.h"
 #include "rhi/Pipeline.h"
+#include "rhi/RenderTarget.h"
 #include "rhi/VulkanContext.h"
 
 #include <glm/vec4.hpp>
@@ -45,14 +46,11 @@ public:
   int32_t getMode() const { return mode; }
   const std::array<glm::vec4, 16>& getPalette() const { return palette; }
   // The depth of the last picture drawn, left in depth-attachment layout: 1 where nothing was drawn.
-  const rhi::Image& getDepthImage() const { return *depthImage; }
+  const rhi::Image& getDepthImage() const { return depth.getImage(); }
 
 private:
-  void createDepthImage();
   void drawObjects(FrameContext& frame);
 
-  bool firstFrame = true;
-  std::shared_ptr<rhi::Image> depthImage;
   std::shared_ptr<rhi::Pipeline> pipeline;
   std::mt19937 random;
   std::array<glm::vec4, 16> palette;
@@ -61,6 +59,8 @@ private:
   int32_t toggleScancode = SDL_SCANCODE_X;
   Scene* scene;
   std::shared_ptr<rhi::VulkanContext> context;
+  // Follows the window's size.
+  rhi::RenderTarget depth;
   rhi::PassTimer* passTimer;
   rhi::PassTimer::Pass debugPass;
 };

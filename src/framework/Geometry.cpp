@@ -35,7 +35,7 @@ void Geometry::init(const rhi::VulkanContext* context) {
                                            .name = vertexName,
                                            .device = device});
   if (!vertexResult) {
-    fatalError("{}", vertexResult.error());
+    fatalError("{}", vertexResult.error().message);
   }
   const std::string indexName = fmt::format("{}-IndexBuffer", name);
   auto indexResult = rhi::Buffer::create({.size = sizes.indexBytes,
@@ -44,7 +44,7 @@ void Geometry::init(const rhi::VulkanContext* context) {
                                           .name = indexName,
                                           .device = device});
   if (!indexResult) {
-    fatalError("{}", indexResult.error());
+    fatalError("{}", indexResult.error().message);
   }
   vertexBuffer = *vertexResult;
   indexBuffer = *indexResult;

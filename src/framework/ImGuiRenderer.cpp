@@ -1,5 +1,6 @@
 #include "ImGuiRenderer.h"
 
+#include "rhi/ResultName.h"
 #include "rhi/SwapchainPass.h"
 
 #include <backends/imgui_impl_sdl3.h>
@@ -36,7 +37,7 @@ std::expected<std::unique_ptr<ImGuiRenderer>, std::string> ImGuiRenderer::create
   if (const VkResult result =
           vkCreateDescriptorPool(renderer->device->getHandle(), &poolInfo, nullptr, &renderer->descriptorPool);
       result != VK_SUCCESS)
-    return std::unexpected(vk::to_string(vk::Result(result)));
+    return std::unexpected(std::string(rhi::resultName(result)));
 
   if (!std::filesystem::is_regular_file(fontPath))
     return std::unexpected(fmt::format("the font file {} is missing", fontPath));

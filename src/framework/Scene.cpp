@@ -98,6 +98,10 @@ void Scene::onUpdate(float deltaSeconds, FrameContext& frame) {
   cameraBuffers.at(frame.frameIndex)->setData(&cameraUniform, sizeof(cameraUniform));
 
   sun = sunFor(cameraUniform.view, aspect);
+  uploadSun(frame.gpuIdle);
+}
+
+void Scene::uploadSun(const rhi::GpuIdle&) {
   directionalLight->setData(&sun, sizeof(sun));
 }
 

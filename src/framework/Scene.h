@@ -65,6 +65,10 @@ public:
   static DirectionalLight sunFor(const glm::mat4& view, float aspect);
 
 private:
+  // One light buffer serves every frame slot: rewriting it is safe only once the GPU has finished
+  // the frames that read it.
+  void uploadSun(const rhi::GpuIdle& gpuIdle);
+
   // Declared so that destruction runs: camera buffers, descriptor, lights, objects, camera, context.
   std::shared_ptr<rhi::VulkanContext> context;
   std::unique_ptr<ICamera> camera;

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <cstdint>
 
 namespace orvo {
 
@@ -17,12 +18,18 @@ constexpr glm::vec3 kSunDirection{kSunPosition.x, -kSunPosition.y, -kSunPosition
 // mountains here.
 constexpr glm::vec3 kWorldCentre{-451.0f, 0.0f, 71.0f};
 
-// Distance ranges of the view covered by the four shadow cascades.
+// The number of shadow cascades. The shaders take it from the asset generator's
+// shadow_cascades.inc.glsl, written from this one.
+inline constexpr uint32_t kCascadeCount = 4;
+// The size of each cascade's square layer in the full picture.
+inline constexpr uint32_t kCascadeResolution = 2048;
+
+// Distance ranges of the view covered by the shadow cascades.
 struct CascadeRange {
   float nearPlane;
   float farPlane;
 };
-constexpr std::array<CascadeRange, 4> kCascadeRanges{
+constexpr std::array<CascadeRange, kCascadeCount> kCascadeRanges{
     {{0.1f, 25.0f}, {25.0f, 100.0f}, {100.0f, 300.0f}, {300.0f, 2000.0f}}};
 
 // Cascades slice a fixed 60° frustum, not the camera's own lens.

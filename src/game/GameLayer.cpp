@@ -86,7 +86,7 @@ GameLayer::GameLayer()
                                                                 .logger = logger});
   ghostCar = std::move(ghost);
 
-  applyQuality();
+  applyQuality(context->getDevice()->waitIdle());
 
   const float aspect = context->getSwapchain().getAspectRatio();
   auto follow = std::make_unique<FirstPersonCamera>(aspect, objects.car, 45.0f, 0.01f, 2048.0f);
@@ -292,15 +292,15 @@ void GameLayer::placeGhost() {
   ghostCar->place(GhostCarObject::visiblePose(race->getHotLap().getGhostPose(), race->getCar().getPosition()));
 }
 
-void GameLayer::applyQuality() {
+void GameLayer::applyQuality(const rhi::GpuIdle& gpuIdle) {
   appliedAsk = videoSettings.quality;
   const QualityChoice choice =
       chooseQuality(appliedAsk, context->getDevice()->getProperties().properties.deviceType);
   quality = choice.quality;
   const QualityProfile profile = qualityProfile(quality);
-  // Between frames, before anything of this frame is recorded.
-  shadowMap->setResolution(profile.shadowResolution, *scene);
-  renderer->setDynamicResolution(profile.dynamicResolution);
+  // Before anything of this frame is recorded.
+  shadowMap->setResolution(profile.shadowResolution, *scene, gpuIdle);
+  renderer->setDynamicResolution(profile.dynamicResolution, gpuIdle);
   race->getObjects().mountainTerrain->setEdgePixels(profile.terrainEdgePixels);
   logger->info("Graphics quality: {} on {} ({}){}", qualityName(quality), context->getDevice()->getName(),
                choice.reason,
@@ -311,7 +311,7 @@ void GameLayer::applyQuality() {
 
 void GameLayer::onRender(FrameContext& frame) {
   if (videoSettings.quality != appliedAsk)
-    applyQuality();
+    applyQuality(frame.gpuIdle);
   if (!raceDrawn) {
     rhi::beginSwapchainRendering(frame.commandBuffer, context->getSwapchain(), {.imageIndex = frame.imageIndex});
     vkCmdEndRendering(frame.commandBuffer);

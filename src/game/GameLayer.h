@@ -90,7 +90,7 @@ private:
   HudView hudView() const;
   void handOverToPlayer();
   void placeGhost();
-  void applyQuality();
+  void applyQuality(const rhi::GpuIdle& gpuIdle);
 
   std::unique_ptr<RaceTextures> textures;
   RacePipelines pipelines;

@@ -141,18 +141,11 @@ std::vector<float> readDepth(rhi::VulkanContext& context, const rhi::Image& dept
                                            .device = context.getDevice()})
                           .value();
   context.immediateSubmit([&](const vk::CommandBuffer& commandBuffer) {
-    const VkImageMemoryBarrier2 barrier{.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-                                        .srcStageMask = VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
-                                        .srcAccessMask = VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-                                        .dstStageMask = VK_PIPELINE_STAGE_2_COPY_BIT,
-                                        .dstAccessMask = VK_ACCESS_2_TRANSFER_READ_BIT,
-                                        .oldLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-                                        .newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                                        .image = depth.getHandle(),
-                                        .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}};
-    const VkDependencyInfo dependency{
-        .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &barrier};
-    vkCmdPipelineBarrier2(commandBuffer, &dependency);
+    // From the state the debug renderer's last frame left it in.
+    const rhi::ImageState copySource{VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_2_TRANSFER_READ_BIT,
+                                     VK_PIPELINE_STAGE_2_COPY_BIT};
+    rhi::recordBarrier(commandBuffer,
+                       rhi::imageBarrier(depth.getHandle(), depth.getSubresourceRange(), depth.getState(), copySource));
     const VkBufferImageCopy region{.imageSubresource = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 0, 1},
                                    .imageExtent = {extent.width, extent.height, 1}};
     vkCmdCopyImageToBuffer(commandBuffer, depth.getHandle(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer->getHandle(),

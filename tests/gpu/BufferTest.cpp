@@ -67,7 +67,7 @@ TEST(BufferBounds, AcceptsRangesInsideAndRejectsRangesPastTheEnd) {
 TEST(Buffer, ZeroSizeIsAnErrorText) {
   const auto buffer = Buffer::create({.size = 0, .hostVisible = true, .name = "Empty", .device = testDevice()});
   ASSERT_FALSE(buffer);
-  EXPECT_EQ(buffer.error(), "Failed to create Buffer: Invalid size 0");
+  EXPECT_EQ(buffer.error().message, "Failed to create Buffer: Invalid size 0");
 }
 
 TEST(Buffer, HostVisibleBufferKeepsItsRecordAndAddress) {
@@ -76,7 +76,7 @@ TEST(Buffer, HostVisibleBufferKeepsItsRecordAndAddress) {
                                       .hostVisible = true,
                                       .name = "Vertices",
                                       .device = testDevice()});
-  ASSERT_TRUE(buffer) << buffer.error();
+  ASSERT_TRUE(buffer) << buffer.error().message;
   const auto& b = **buffer;
   EXPECT_NE(b.getHandle(), VK_NULL_HANDLE);
   EXPECT_NE(b.getAddress(), 0u);
@@ -86,14 +86,14 @@ TEST(Buffer, HostVisibleBufferKeepsItsRecordAndAddress) {
 
   // A second buffer lives at a different GPU address.
   const auto other = Buffer::create({.size = 256, .hostVisible = false, .name = "Other", .device = testDevice()});
-  ASSERT_TRUE(other) << other.error();
+  ASSERT_TRUE(other) << other.error().message;
   EXPECT_NE((*other)->getAddress(), b.getAddress());
   EXPECT_EQ((*other)->getAllocationInfo().pMappedData, nullptr);
 }
 
 TEST(Buffer, SetDataWritesWhereAsked) {
   const auto created = Buffer::create({.size = 64, .hostVisible = true, .name = "Staging", .device = testDevice()});
-  ASSERT_TRUE(created) << created.error();
+  ASSERT_TRUE(created) << created.error().message;
   Buffer& buffer = **created;
 
   std::vector<uint8_t> whole(64);
@@ -117,7 +117,7 @@ using BufferDeathTest = testing::Test;
 
 TEST_F(BufferDeathTest, WritingPastTheEndIsFatal) {
   const auto created = Buffer::create({.size = 64, .hostVisible = true, .name = "Uniforms", .device = testDevice()});
-  ASSERT_TRUE(created) << created.error();
+  ASSERT_TRUE(created) << created.error().message;
   const std::vector<uint8_t> data(65);
   EXPECT_DEATH((*created)->setData(data.data(), 65, 0), "Uniforms \\(Size 65 out of bounds for Buffer of size 64\\)");
   EXPECT_DEATH((*created)->setData(data.data(), 49, 16), "Uniforms \\(Size 49 out of bounds for Buffer of size 64\\)");
@@ -125,13 +125,16 @@ TEST_F(BufferDeathTest, WritingPastTheEndIsFatal) {
 
 TEST_F(BufferDeathTest, WritingADeviceLocalBufferIsFatal) {
   const auto created = Buffer::create({.size = 64, .hostVisible = false, .name = "Mesh", .device = testDevice()});
-  ASSERT_TRUE(created) << created.error();
+  ASSERT_TRUE(created) << created.error().message;
   const std::array<uint8_t, 4> data{};
   EXPECT_DEATH((*created)->setData(data.data(), data.size(), 0), "Mesh.* \\(not host visible\\)");
 }
 
-TEST_F(BufferDeathTest, CreatingWithoutADeviceIsFatal) {
-  EXPECT_DEATH((void)Buffer::create({.size = 64, .name = "Orphan"}), "Failed to create Buffer: Device is null");
+TEST(Buffer, WithoutADeviceIsAnErrorText) {
+  const auto buffer = Buffer::create({.size = 64, .name = "Orphan"});
+  ASSERT_FALSE(buffer);
+  EXPECT_EQ(buffer.error().message, "Failed to create Buffer: Device is null");
+  EXPECT_EQ(buffer.error().what, "Buffer Orphan");
 }
 
 } // namespace

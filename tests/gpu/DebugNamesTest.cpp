@@ -19,7 +19,7 @@ TEST(DebugNames, EveryCreatorNamesItsObjectsWithTheirTypes) {
   device->debugNames = true;
 
   const auto buffer = Buffer::create({.size = 64, .hostVisible = true, .name = "", .device = device});
-  ASSERT_TRUE(buffer) << buffer.error();
+  ASSERT_TRUE(buffer) << buffer.error().message;
   const auto image = Image::create({.width = 8,
                                     .height = 8,
                                     .usage = VK_IMAGE_USAGE_SAMPLED_BIT,
@@ -27,7 +27,7 @@ TEST(DebugNames, EveryCreatorNamesItsObjectsWithTheirTypes) {
                                     .generateMipmaps = true,
                                     .name = "NamedImage",
                                     .device = device});
-  ASSERT_TRUE(image) << image.error();
+  ASSERT_TRUE(image) << image.error().message;
   const auto descriptor = Descriptor::create({.bindings = {{.binding = 0,
                                                             .descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
                                                             .descriptorCount = 1,
@@ -35,7 +35,7 @@ TEST(DebugNames, EveryCreatorNamesItsObjectsWithTheirTypes) {
                                               .setCount = 2,
                                               .name = "NamedDescriptor",
                                               .device = device});
-  ASSERT_TRUE(descriptor) << descriptor.error();
+  ASSERT_TRUE(descriptor) << descriptor.error().message;
 
   const std::string shaderDir = ORVO_TEST_SHADER_DIR;
   const auto pipeline = PipelineBuilder()

@@ -64,7 +64,7 @@ TEST(Descriptor, AllocatesSetCountDistinctSets) {
        .setCount = 2,
        .name = "SceneDescriptor",
        .device = testDevice()});
-  ASSERT_TRUE(created) << created.error();
+  ASSERT_TRUE(created) << created.error().message;
   const Descriptor& descriptor = **created;
   EXPECT_EQ(descriptor.getSetCount(), 2u);
   EXPECT_EQ(descriptor.getName(), "SceneDescriptor");
@@ -83,14 +83,13 @@ TEST(Descriptor, ZeroSetsIsAnErrorText) {
                                            .name = "Nothing",
                                            .device = testDevice()});
   ASSERT_FALSE(created);
-  EXPECT_EQ(created.error(), "Failed to create Descriptor: Invalid setCount 0");
+  EXPECT_EQ(created.error().message, "Failed to create Descriptor: Invalid setCount 0");
 }
 
-using DescriptorDeathTest = testing::Test;
-
-TEST_F(DescriptorDeathTest, CreatingWithoutADeviceIsFatal) {
-  EXPECT_DEATH((void)Descriptor::create({.setCount = 1, .name = "Orphan"}),
-               "Failed to create Descriptor: Device is null");
+TEST(Descriptor, WithoutADeviceIsAnErrorText) {
+  const auto created = Descriptor::create({.setCount = 1, .name = "Orphan"});
+  ASSERT_FALSE(created);
+  EXPECT_EQ(created.error().message, "Failed to create Descriptor: Device is null");
 }
 
 } // namespace

@@ -227,7 +227,7 @@ TEST(Image, CreatesViewsOfEveryShape) {
                                       .device = testDevice(),
                                       .flags = c.flags,
                                       .layers = c.layers});
-    ASSERT_TRUE(image) << c.name << ": " << image.error();
+    ASSERT_TRUE(image) << c.name << ": " << image.error().message;
     const Image& i = **image;
     EXPECT_NE(i.getHandle(), VK_NULL_HANDLE);
     EXPECT_NE(i.getImageView(), VK_NULL_HANDLE);
@@ -251,14 +251,14 @@ TEST(Image, AllocatorRefusalIsAnErrorText) {
                                     .name = "Empty",
                                     .device = testDevice()});
   ASSERT_FALSE(image);
-  EXPECT_EQ(image.error(), "VK_ERROR_INITIALIZATION_FAILED");
+  EXPECT_EQ(image.error().message, "VK_ERROR_INITIALIZATION_FAILED");
+  EXPECT_EQ(image.error().result, VK_ERROR_INITIALIZATION_FAILED);
 }
 
-using ImageDeathTest = testing::Test;
-
-TEST_F(ImageDeathTest, CreatingWithoutADeviceIsFatal) {
-  EXPECT_DEATH((void)Image::create({.width = 4, .height = 4, .format = VK_FORMAT_R8G8B8A8_UNORM}),
-               "Failed to create Image: Device is null");
+TEST(Image, WithoutADeviceIsAnErrorText) {
+  const auto image = Image::create({.width = 4, .height = 4, .format = VK_FORMAT_R8G8B8A8_UNORM});
+  ASSERT_FALSE(image);
+  EXPECT_EQ(image.error().message, "Failed to create Image: Device is null");
 }
 
 } // namespace

@@ -30,7 +30,7 @@ using Rgba = std::array<uint8_t, 4>;
 std::shared_ptr<Buffer> makeBuffer(VkDeviceSize bytes, VkBufferUsageFlags usage, bool hostVisible, const char* name) {
   auto buffer =
       Buffer::create({.size = bytes, .usage = usage, .hostVisible = hostVisible, .name = name, .device = testDevice()});
-  EXPECT_TRUE(buffer) << name << ": " << (buffer ? "" : buffer.error());
+  EXPECT_TRUE(buffer) << name << ": " << (buffer ? "" : buffer.error().message);
   return buffer.value();
 }
 
@@ -40,24 +40,6 @@ std::vector<uint8_t> readBack(const Buffer& buffer) {
       vmaCopyAllocationToMemory(testDevice()->getAllocator(), buffer.getAllocation(), 0, bytes.data(), bytes.size()),
       VK_SUCCESS);
   return bytes;
-}
-
-void barrier(const vk::CommandBuffer& cmd, const VkImageMemoryBarrier2& imageBarrier) {
-  const VkDependencyInfo dependency{
-      .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &imageBarrier};
-  vkCmdPipelineBarrier2(cmd, &dependency);
-}
-
-VkImageMemoryBarrier2 transition(const Image& image, const ImageState& from, const ImageState& to) {
-  return {.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-          .srcStageMask = from.stage,
-          .srcAccessMask = from.access,
-          .dstStageMask = to.stage,
-          .dstAccessMask = to.access,
-          .oldLayout = from.layout,
-          .newLayout = to.layout,
-          .image = image.getHandle(),
-          .subresourceRange = image.getSubresourceRange()};
 }
 
 // NDC to the pixel whose centre lies nearest, as the rasterizer maps the viewport.
@@ -152,15 +134,8 @@ TEST(Render, TriangleWithDepthAndPerFrameSetsReadsBackTheExpectedPixels) {
         .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .memoryBarrierCount = 1, .pMemoryBarriers = &vertexReady};
     vkCmdPipelineBarrier2(cmd, &vertexDependency);
 
-    const ImageState colorTarget{VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                                 VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
-                                 VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT};
-    const ImageState depthTarget{
-        VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-        VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-        VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT};
-    barrier(cmd, transition(*color, {}, colorTarget));
-    barrier(cmd, transition(*depth, {}, depthTarget));
+    color->transition(cmd, kColorAttachmentState, Contents::Discard);
+    depth->transition(cmd, kDepthAttachmentState, Contents::Discard);
 
     const VkRenderingAttachmentInfo colorAttachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
                                                     .imageView = color->getImageView(),
@@ -200,9 +175,8 @@ TEST(Render, TriangleWithDepthAndPerFrameSetsReadsBackTheExpectedPixels) {
     vkCmdDraw(cmd, 3, 1, 0, 0);
     vkCmdEndRendering(cmd);
 
-    barrier(cmd, transition(*color, colorTarget,
-                            {VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_2_TRANSFER_READ_BIT,
-                             VK_PIPELINE_STAGE_2_COPY_BIT}));
+    color->transition(
+        cmd, {VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_2_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_2_COPY_BIT});
     const VkBufferImageCopy region{.imageSubresource = color->getSubresourceLayers(), .imageExtent = {size, size, 1}};
     vkCmdCopyImageToBuffer(cmd, color->getHandle(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, colorReadBack->getHandle(), 1,
                            &region);
@@ -258,17 +232,14 @@ TEST(Render, GeneratedMipChainReachesTheSmallestLevel) {
   gpu.immediateSubmit([&](const vk::CommandBuffer& cmd) {
     const ImageState uploaded{VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_ACCESS_2_TRANSFER_WRITE_BIT,
                               VK_PIPELINE_STAGE_2_COPY_BIT};
-    VkImageMemoryBarrier2 toUpload = transition(*texture, {}, uploaded);
-    toUpload.subresourceRange.levelCount = 1;
-    barrier(cmd, toUpload);
+    texture->transition(cmd, uploaded, Contents::Discard);
     const VkBufferImageCopy upload{.imageSubresource = texture->getSubresourceLayers(),
                                    .imageExtent = {width, height, 1}};
     vkCmdCopyBufferToImage(cmd, staging->getHandle(), texture->getHandle(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
                            &upload);
 
-    texture->generateMipmaps(
-        cmd, uploaded,
-        ImageState{VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_2_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_2_COPY_BIT});
+    texture->generateMipmaps(cmd, ImageState{VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_2_TRANSFER_READ_BIT,
+                                             VK_PIPELINE_STAGE_2_COPY_BIT});
 
     for (uint32_t level = 1; level < 5; ++level) {
       const VkBufferImageCopy region{.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1},

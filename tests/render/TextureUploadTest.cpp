@@ -49,12 +49,12 @@ std::vector<uint8_t> readBack(const rhi::Image& image, uint32_t level, uint32_t 
   const rhi::ImageState source{VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_2_TRANSFER_READ_BIT,
                                VK_PIPELINE_STAGE_2_COPY_BIT};
   GpuTestContext::get().immediateSubmit([&](const vk::CommandBuffer& cmd) {
-    barrier(cmd, kShaderReadState, source);
+    barrier(cmd, image.getState(), source);
     const VkBufferImageCopy region{.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, layer, 1},
                                    .imageExtent = {width, height, 1}};
     vkCmdCopyImageToBuffer(cmd, image.getHandle(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer->getHandle(), 1,
                            &region);
-    barrier(cmd, source, kShaderReadState);
+    barrier(cmd, source, image.getState());
   });
   std::vector<uint8_t> bytes(buffer->getSize());
   vmaCopyAllocationToMemory(test::testDevice()->getAllocator(), buffer->getAllocation(), 0, bytes.data(), bytes.size());

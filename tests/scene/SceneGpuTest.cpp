@@ -4,6 +4,7 @@
 #include "framework/Scene.h"
 #include "framework/ShadowCascades.h"
 #include "framework/rhi/PipelineBuilder.h"
+#include "framework/rhi/RenderTarget.h"
 
 #include "GpuTestContext.h"
 
@@ -21,6 +22,9 @@ namespace {
 
 using test::GpuTestContext;
 using test::testDevice;
+
+constexpr rhi::ImageState kCopySource{VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_2_TRANSFER_READ_BIT,
+                                      VK_PIPELINE_STAGE_2_COPY_BIT};
 
 const std::string shaderDir = ORVO_SCENE_TEST_SHADER_DIR;
 
@@ -267,44 +271,20 @@ TEST(SceneGpu, RealFrameCycleUploadsTheActiveCameraIntoEachFramesSlot) {
 // two pixels the probe shader wrote (see shaders/probe.frag.glsl).
 std::array<glm::vec4, 2> probe(const rhi::Pipeline& pipeline, uint32_t slot) {
   auto& gpu = GpuTestContext::get();
-  const auto target = rhi::Image::create({.width = 2,
-                                          .height = 1,
-                                          .usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT,
-                                          .format = VK_FORMAT_R32G32B32A32_SFLOAT,
-                                          .name = "ProbeTarget",
-                                          .device = testDevice()})
-                          .value();
+  rhi::RenderTarget target({.format = VK_FORMAT_R32G32B32A32_SFLOAT, .name = "ProbeTarget", .device = testDevice()},
+                           {2, 1});
   const auto pixels = rhi::Buffer::create({.size = 2 * sizeof(glm::vec4),
                                            .usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT,
                                            .hostVisible = true,
                                            .name = "ProbePixels",
                                            .device = testDevice()})
                           .value();
+  FrameContext frame{.frameIndex = slot};
   gpu.immediateSubmit([&](const vk::CommandBuffer& cmd) {
-    VkImageMemoryBarrier2 toColor{.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-                                  .dstStageMask = VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
-                                  .dstAccessMask = VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
-                                  .oldLayout = VK_IMAGE_LAYOUT_UNDEFINED,
-                                  .newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                                  .image = target->getHandle(),
-                                  .subresourceRange = target->getSubresourceRange()};
-    VkDependencyInfo dependency{
-        .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &toColor};
-    vkCmdPipelineBarrier2(cmd, &dependency);
-
-    const VkRenderingAttachmentInfo attachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
-                                               .imageView = target->getImageView(),
-                                               .imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                                               .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
-                                               .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
-                                               .clearValue = {.color = {{-1.0f, -1.0f, -1.0f, -1.0f}}}};
-    const VkRenderingInfo rendering{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
-                                    .renderArea = {{0, 0}, {2, 1}},
-                                    .layerCount = 1,
-                                    .colorAttachmentCount = 1,
-                                    .pColorAttachments = &attachment};
-    vkCmdBeginRendering(cmd, &rendering);
-    FrameContext frame{.frameIndex = slot};
+    target.transition(cmd, target.drawingState(), rhi::Contents::Discard);
+    const VkRenderingAttachmentInfo attachment =
+        target.attachment(VK_ATTACHMENT_LOAD_OP_CLEAR, {.color = {{-1.0f, -1.0f, -1.0f, -1.0f}}});
+    rhi::beginRendering(cmd, {{0, 0}, {2, 1}}, &attachment, nullptr);
     pipeline.bind(frame, cmd);
     const VkViewport viewport{0.0f, 0.0f, 2.0f, 1.0f, 0.0f, 1.0f};
     const VkRect2D scissor{{0, 0}, {2, 1}};
@@ -313,18 +293,10 @@ std::array<glm::vec4, 2> probe(const rhi::Pipeline& pipeline, uint32_t slot) {
     vkCmdDraw(cmd, 3, 1, 0, 0);
     vkCmdEndRendering(cmd);
 
-    VkImageMemoryBarrier2 toCopy = toColor;
-    toCopy.srcStageMask = VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT;
-    toCopy.srcAccessMask = VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT;
-    toCopy.dstStageMask = VK_PIPELINE_STAGE_2_COPY_BIT;
-    toCopy.dstAccessMask = VK_ACCESS_2_TRANSFER_READ_BIT;
-    toCopy.oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    toCopy.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    dependency.pImageMemoryBarriers = &toCopy;
-    vkCmdPipelineBarrier2(cmd, &dependency);
-    const VkBufferImageCopy region{.imageSubresource = target->getSubresourceLayers(), .imageExtent = {2, 1, 1}};
-    vkCmdCopyImageToBuffer(cmd, target->getHandle(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, pixels->getHandle(), 1,
-                           &region);
+    target.transition(cmd, kCopySource);
+    const VkBufferImageCopy region{.imageSubresource = target.getImage().getSubresourceLayers(),
+                                   .imageExtent = {2, 1, 1}};
+    vkCmdCopyImageToBuffer(cmd, target.getImage().getHandle(), kCopySource.layout, pixels->getHandle(), 1, &region);
   });
   return readBack<std::array<glm::vec4, 2>>(*pixels);
 }
@@ -344,26 +316,12 @@ TEST(SceneGpu, SetShadowMapBindsTheMapInEverySetAndShadersSeeEachSlotsCamera) {
                                              .device = testDevice()})
                              .value();
   gpu.immediateSubmit([&](const vk::CommandBuffer& cmd) {
-    VkImageMemoryBarrier2 barrier{.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-                                  .dstStageMask = VK_PIPELINE_STAGE_2_CLEAR_BIT,
-                                  .dstAccessMask = VK_ACCESS_2_TRANSFER_WRITE_BIT,
-                                  .oldLayout = VK_IMAGE_LAYOUT_UNDEFINED,
-                                  .newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                                  .image = shadowMap->getHandle(),
-                                  .subresourceRange = shadowMap->getSubresourceRange()};
-    VkDependencyInfo dependency{
-        .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = &barrier};
-    vkCmdPipelineBarrier2(cmd, &dependency);
+    const rhi::ImageState cleared{VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_ACCESS_2_TRANSFER_WRITE_BIT,
+                                  VK_PIPELINE_STAGE_2_CLEAR_BIT};
+    shadowMap->transition(cmd, cleared, rhi::Contents::Discard);
     const VkClearColorValue clear{.float32 = {depth, 0.0f, 0.0f, 0.0f}};
-    vkCmdClearColorImage(cmd, shadowMap->getHandle(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &clear, 1,
-                         &shadowMap->getSubresourceRange());
-    barrier.srcStageMask = VK_PIPELINE_STAGE_2_CLEAR_BIT;
-    barrier.srcAccessMask = VK_ACCESS_2_TRANSFER_WRITE_BIT;
-    barrier.dstStageMask = VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT;
-    barrier.dstAccessMask = VK_ACCESS_2_SHADER_SAMPLED_READ_BIT;
-    barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-    barrier.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    vkCmdPipelineBarrier2(cmd, &dependency);
+    vkCmdClearColorImage(cmd, shadowMap->getHandle(), cleared.layout, &clear, 1, &shadowMap->getSubresourceRange());
+    shadowMap->transition(cmd, rhi::kFragmentSampledState);
   });
   const VkSamplerCreateInfo samplerInfo{.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO,
                                         .magFilter = VK_FILTER_NEAREST,

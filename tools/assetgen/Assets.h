@@ -38,6 +38,7 @@ void makeCarModels(Context& context);    // chassis, wheels, cockpit, steering w
 void makeSkyAndFlares(Context& context); // sky cube faces, sun glow and flare sprites
 void makeMountains(Context& context);    // 16-bit height map, its colour and the shaders' height scale
 void writeTextureSlots(Context& context); // the texture slot numbers the shaders use
+void writeCascadeInclude(Context& context); // the shaders' cascade count
 void makeReview(Context& context);       // top-down map and contact sheet
 void makePreviews(Context& context);     // software renders of the car, the cockpit view and the circuit
 

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     assetgen::makeSkyAndFlares(context);
     assetgen::makeMountains(context);
     assetgen::writeTextureSlots(context);
+    assetgen::writeCascadeInclude(context);
     assetgen::makeReview(context);
     assetgen::makePreviews(context);
 

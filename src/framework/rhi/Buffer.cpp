@@ -34,11 +34,12 @@ bool fitsInBuffer(VkDeviceSize bufferSize, VkDeviceSize offset, size_t size) {
 Buffer::Buffer(const BufferInfo& info)
     : hostVisible(info.hostVisible), size(info.size), name(info.name), device(info.device) {}
 
-std::expected<std::shared_ptr<Buffer>, std::string> Buffer::create(const BufferInfo& info) {
+std::expected<std::shared_ptr<Buffer>, Error> Buffer::create(const BufferInfo& info) {
+  const std::string what = fmt::format("Buffer {}", info.name);
   if (!info.device)
-    fatalError("Failed to create Buffer: Device is null");
+    return std::unexpected(Error{what, VK_SUCCESS, "Failed to create Buffer: Device is null"});
   if (info.size == 0)
-    return std::unexpected(fmt::format("Failed to create Buffer: Invalid size {}", info.size));
+    return std::unexpected(Error{what, VK_SUCCESS, fmt::format("Failed to create Buffer: Invalid size {}", info.size)});
 
   std::shared_ptr<Buffer> buffer(new Buffer(info));
   const VkBufferCreateInfo createInfo = bufferCreateInfo(info);
@@ -46,7 +47,7 @@ std::expected<std::shared_ptr<Buffer>, std::string> Buffer::create(const BufferI
   if (const VkResult result = vmaCreateBuffer(info.device->getAllocator(), &createInfo, &allocationCreateInfo,
                                               &buffer->handle, &buffer->allocation, &buffer->allocationInfo);
       result != VK_SUCCESS)
-    return std::unexpected(resultName(result));
+    return std::unexpected(Error{what, result, resultName(result)});
 
   info.device->setDebugName(VK_OBJECT_TYPE_BUFFER, reinterpret_cast<uint64_t>(buffer->handle), buffer->name);
 

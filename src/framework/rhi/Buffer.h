@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Device.h"
+#include "Error.h"
 #include "Vulkan.h"
 
 #include <vk_mem_alloc.h>
@@ -39,7 +40,7 @@ bool fitsInBuffer(VkDeviceSize bufferSize, VkDeviceSize offset, size_t size);
 // A GPU buffer with its own allocation. Host-visible buffers stay mapped for their whole life.
 class Buffer {
 public:
-  static std::expected<std::shared_ptr<Buffer>, std::string> create(const BufferInfo& info);
+  static std::expected<std::shared_ptr<Buffer>, Error> create(const BufferInfo& info);
   ~Buffer();
   Buffer(const Buffer&) = delete;
   Buffer& operator=(const Buffer&) = delete;

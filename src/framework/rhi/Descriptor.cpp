@@ -1,6 +1,6 @@
 #include "Descriptor.h"
 
-#include "FatalError.h"
+#include "ResultName.h"
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -23,12 +23,13 @@ uint32_t setIndexForFrame(uint32_t frameIndex, uint32_t setCount) {
 Descriptor::Descriptor(const DescriptorInfo& info)
     : bindings(info.bindings), name(info.name), setCount(info.setCount), device(info.device) {}
 
-std::expected<std::shared_ptr<Descriptor>, std::string> Descriptor::create(const DescriptorInfo& info) {
+std::expected<std::shared_ptr<Descriptor>, Error> Descriptor::create(const DescriptorInfo& info) {
+  const std::string what = fmt::format("Descriptor {}", info.name);
   if (!info.device)
-    fatalError("Failed to create Descriptor: Device is null");
+    return std::unexpected(Error{what, VK_SUCCESS, "Failed to create Descriptor: Device is null"});
   // Zero sets would make a pool Vulkan rejects and leave bind() dividing by zero.
   if (info.setCount == 0)
-    return std::unexpected(std::string("Failed to create Descriptor: Invalid setCount 0"));
+    return std::unexpected(Error{what, VK_SUCCESS, "Failed to create Descriptor: Invalid setCount 0"});
 
   // Owned from here on, so an exception or error below releases whatever was already created.
   std::shared_ptr<Descriptor> descriptor(new Descriptor(info));
@@ -58,7 +59,7 @@ std::expected<std::shared_ptr<Descriptor>, std::string> Descriptor::create(const
                                                  .pSetLayouts = layouts.data()};
   std::vector<VkDescriptorSet> sets(info.setCount, VK_NULL_HANDLE);
   if (const VkResult result = vkAllocateDescriptorSets(device, &allocateInfo, sets.data()); result != VK_SUCCESS)
-    return std::unexpected(vk::to_string(static_cast<vk::Result>(result)));
+    return std::unexpected(Error{what, result, resultName(result)});
   descriptor->sets = std::move(sets);
   for (uint32_t i = 0; i < info.setCount; ++i)
     info.device->setDebugName(VK_OBJECT_TYPE_DESCRIPTOR_SET, reinterpret_cast<uint64_t>(descriptor->sets[i]),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Device.h"
+#include "Error.h"
 #include "Vulkan.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ uint32_t setIndexForFrame(uint32_t frameIndex, uint32_t setCount);
 // sets themselves and attach the descriptor to pipelines at a set number.
 class Descriptor {
 public:
-  static std::expected<std::shared_ptr<Descriptor>, std::string> create(const DescriptorInfo& info);
+  static std::expected<std::shared_ptr<Descriptor>, Error> create(const DescriptorInfo& info);
   // Waits for the device first: a set may still be referenced by work on the GPU.
   ~Descriptor();
   Descriptor(const Descriptor&) = delete;

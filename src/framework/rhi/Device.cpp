@@ -2,17 +2,18 @@
 
 #include "DeviceFeatures.h"
 #include "DeviceSelection.h"
-#include "FatalError.h"
 #include "ResultName.h"
+
+#include <fmt/format.h>
 
 namespace orvo::rhi {
 
 Device::Device(VkInstance vkInstance, VkPhysicalDevice gpu, Extensions* registry)
     : extensions(registry), physicalDevice(gpu), instance(vkInstance) {}
 
-std::expected<std::shared_ptr<Device>, std::string> Device::create(VkInstance instance, VkPhysicalDevice gpu,
-                                                                   Extensions* extensions,
-                                                                   std::shared_ptr<const void> instanceLifetime) {
+std::expected<std::shared_ptr<Device>, Error> Device::create(VkInstance instance, VkPhysicalDevice gpu,
+                                                             Extensions* extensions,
+                                                             std::shared_ptr<const void> instanceLifetime) {
   std::shared_ptr<Device> device(new Device(instance, gpu, extensions));
   device->instanceLifetime = std::move(instanceLifetime);
   if (auto initialised = device->init(); !initialised)
@@ -20,7 +21,7 @@ std::expected<std::shared_ptr<Device>, std::string> Device::create(VkInstance in
   return device;
 }
 
-std::expected<void, std::string> Device::init() {
+std::expected<void, Error> Device::init() {
   const vk::PhysicalDevice gpu(physicalDevice);
 
   const FeatureChain supported = supportedFeatures(physicalDevice);
@@ -36,7 +37,7 @@ std::expected<void, std::string> Device::init() {
     familyFlags.push_back(family.queueFamilyProperties.queueFlags);
   const auto family = chooseQueueFamily(familyFlags);
   if (!family)
-    fatalError("No queue supporting the Graphics bit was found.");
+    return std::unexpected(Error{"Device", VK_SUCCESS, "No queue supporting the Graphics bit was found."});
 
   const float priority = 1.0f;
   const VkDeviceQueueCreateInfo queueInfo{.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO,
@@ -70,7 +71,8 @@ std::expected<void, std::string> Device::init() {
                                              .instance = instance,
                                              .vulkanApiVersion = VK_API_VERSION_1_4};
   if (const VkResult result = vmaCreateAllocator(&allocatorInfo, &allocator); result != VK_SUCCESS)
-    return std::unexpected(resultName(result));
+    return std::unexpected(
+        Error{"Device", result, fmt::format("Failed to find a create Vulkan Device: {}", resultName(result))});
 
   vkGetPhysicalDeviceProperties2(physicalDevice, &properties);
   properties.pNext = nullptr;
@@ -85,10 +87,11 @@ Device::~Device() {
     vkDestroyDevice(handle, nullptr);
 }
 
-void Device::waitIdle() const {
+GpuIdle Device::waitIdle() const {
   // Called by destructors, so it must not throw: a lost device has nothing left to wait for, and
   // the error that lost it has been reported where it happened.
   vkDeviceWaitIdle(handle);
+  return {};
 }
 
 void Device::setDebugName(VkObjectType type, uint64_t object, std::string_view objectName) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Error.h"
 #include "Extensions.h"
+#include "GpuIdle.h"
 #include "Vulkan.h"
 
 #include <vk_mem_alloc.h>
@@ -17,9 +19,9 @@ namespace orvo::rhi {
 class Device {
 public:
   // `instanceLifetime` keeps the instance alive for as long as the device exists.
-  static std::expected<std::shared_ptr<Device>, std::string> create(VkInstance instance, VkPhysicalDevice gpu,
-                                                                    Extensions* extensions,
-                                                                    std::shared_ptr<const void> instanceLifetime = {});
+  static std::expected<std::shared_ptr<Device>, Error> create(VkInstance instance, VkPhysicalDevice gpu,
+                                                              Extensions* extensions,
+                                                              std::shared_ptr<const void> instanceLifetime = {});
   ~Device();
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
@@ -33,7 +35,8 @@ public:
   const VkPhysicalDeviceProperties2& getProperties() const { return properties; }
   const std::string& getName() const { return name; }
   VkInstance getInstance() const { return instance; }
-  void waitIdle() const;
+  // Returns once the GPU has run everything submitted so far.
+  GpuIdle waitIdle() const;
 
   // Gives `object` a debug name when debugNames is on ("Unknown" for an empty name).
   void setDebugName(VkObjectType type, uint64_t object, std::string_view objectName) const;
@@ -43,7 +46,7 @@ public:
 
 private:
   Device(VkInstance instance, VkPhysicalDevice gpu, Extensions* extensions);
-  std::expected<void, std::string> init();
+  std::expected<void, Error> init();
 
   VkDevice handle = VK_NULL_HANDLE;
   VkQueueFamilyProperties2 queueFamilyProperties{VK_STRUCTURE_TYPE_QUEUE_FAMILY_PROPERTIES_2};

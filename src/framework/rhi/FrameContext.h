@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GpuIdle.h"
 #include "Vulkan.h"
 
 #include <cstdint>
@@ -25,6 +26,9 @@ struct FrameContext {
   // or buffers past those two says so here (the overlay, which binds its own, draws last).
   const rhi::Pipeline* boundPipeline = nullptr;
   const Geometry* boundGeometry = nullptr;
+  // Everything earlier frames used is free again: VulkanContext::endFrame waits for the GPU to
+  // finish each frame (see rhi::GpuIdle).
+  rhi::GpuIdle gpuIdle = rhi::GpuIdle();
 };
 
 } // namespace orvo

@@ -1,6 +1,5 @@
 #include "Image.h"
 
-#include "FatalError.h"
 #include "ResultName.h"
 
 #include <fmt/format.h>
@@ -61,17 +60,7 @@ namespace {
 
 VkImageMemoryBarrier2 mipBarrier(VkImage image, VkImageAspectFlags aspect, uint32_t baseLevel, uint32_t levelCount,
                                  const ImageState& from, const ImageState& to) {
-  return {.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-          .srcStageMask = from.stage,
-          .srcAccessMask = from.access,
-          .dstStageMask = to.stage,
-          .dstAccessMask = to.access,
-          .oldLayout = from.layout,
-          .newLayout = to.layout,
-          .srcQueueFamilyIndex = 0,
-          .dstQueueFamilyIndex = 0,
-          .image = image,
-          .subresourceRange = {aspect, baseLevel, levelCount, 0, 1}};
+  return imageBarrier(image, {aspect, baseLevel, levelCount, 0, 1}, from, to);
 }
 
 VkOffset3D levelExtent(VkExtent2D extent, uint32_t level) {
@@ -92,11 +81,12 @@ std::vector<MipmapCommand> mipmapCommands(VkImage image, VkExtent2D extent, uint
                               VK_ACCESS_2_SHADER_READ_BIT | VK_ACCESS_2_SHADER_WRITE_BIT,
                               VK_PIPELINE_STAGE_2_ALL_GRAPHICS_BIT};
 
+  const ImageState start = before.value_or(ImageState{});
   std::vector<MipmapCommand> commands;
   commands.reserve(3 * static_cast<size_t>(mipLevels));
-  commands.emplace_back(mipBarrier(image, aspect, 0, 1, before.value_or(ImageState{}), blitSource));
+  commands.emplace_back(mipBarrier(image, aspect, 0, 1, start, blitSource));
   for (uint32_t level = 1; level < mipLevels; ++level) {
-    commands.emplace_back(mipBarrier(image, aspect, level, 1, ImageState{}, blitTarget));
+    commands.emplace_back(mipBarrier(image, aspect, level, 1, start, blitTarget));
     commands.emplace_back(VkImageBlit2{.sType = VK_STRUCTURE_TYPE_IMAGE_BLIT_2,
                                        .srcSubresource = {aspect, level - 1, 0, 1},
                                        .srcOffsets = {{0, 0, 0}, levelExtent(extent, level - 1)},
@@ -110,9 +100,10 @@ std::vector<MipmapCommand> mipmapCommands(VkImage image, VkExtent2D extent, uint
 
 Image::Image(std::shared_ptr<Device> owner) : device(std::move(owner)) {}
 
-std::expected<std::shared_ptr<Image>, std::string> Image::create(const ImageInfo& info) {
+std::expected<std::shared_ptr<Image>, Error> Image::create(const ImageInfo& info) {
+  const std::string what = fmt::format("Image {}", info.name);
   if (!info.device)
-    fatalError("Failed to create Image: Device is null");
+    return std::unexpected(Error{what, VK_SUCCESS, "Failed to create Image: Device is null"});
 
   // Owned from here on, so an error or exception below releases whatever was already created.
   std::shared_ptr<Image> image(new Image(info.device));
@@ -130,7 +121,7 @@ std::expected<std::shared_ptr<Image>, std::string> Image::create(const ImageInfo
   if (const VkResult result = vmaCreateImage(info.device->getAllocator(), &createInfo, &allocationCreateInfo,
                                              &image->handle, &image->allocation, &image->allocationInfo);
       result != VK_SUCCESS)
-    return std::unexpected(resultName(result));
+    return std::unexpected(Error{what, result, resultName(result)});
   info.device->setDebugName(VK_OBJECT_TYPE_IMAGE, reinterpret_cast<uint64_t>(image->handle), image->name);
 
   const VkImageViewCreateInfo viewInfo{.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
@@ -152,14 +143,29 @@ Image::~Image() {
     vmaDestroyImage(device->getAllocator(), handle, allocation);
 }
 
-void Image::generateMipmaps(const vk::CommandBuffer& cmd, std::optional<ImageState> before,
-                            std::optional<ImageState> after) {
+void Image::transition(VkCommandBuffer commandBuffer, const ImageState& next, Contents contents) {
+  ImageState current = state;
+  if (contents == Contents::Discard)
+    current.layout = VK_IMAGE_LAYOUT_UNDEFINED;
+  recordBarrier(commandBuffer, imageBarrier(handle, subresourceRange, current, next));
+  state = next;
+}
+
+void Image::transitionOnHost(const ImageState& next) {
+  const VkHostImageLayoutTransitionInfo transition{.sType = VK_STRUCTURE_TYPE_HOST_IMAGE_LAYOUT_TRANSITION_INFO,
+                                                   .image = handle,
+                                                   .oldLayout = state.layout,
+                                                   .newLayout = next.layout,
+                                                   .subresourceRange = subresourceRange};
+  vk::Device(device->getHandle()).transitionImageLayout(vk::HostImageLayoutTransitionInfo(transition));
+  state = next;
+}
+
+void Image::generateMipmaps(const vk::CommandBuffer& cmd, const ImageState& after) {
   const VkCommandBuffer commandBuffer = cmd;
-  for (const MipmapCommand& command : mipmapCommands(handle, extent, mipLevels, aspect, before, after)) {
+  for (const MipmapCommand& command : mipmapCommands(handle, extent, mipLevels, aspect, state, after)) {
     if (const auto* barrier = std::get_if<VkImageMemoryBarrier2>(&command)) {
-      const VkDependencyInfo dependency{
-          .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO, .imageMemoryBarrierCount = 1, .pImageMemoryBarriers = barrier};
-      vkCmdPipelineBarrier2(commandBuffer, &dependency);
+      recordBarrier(commandBuffer, *barrier);
     } else {
       const VkBlitImageInfo2 blit{.sType = VK_STRUCTURE_TYPE_BLIT_IMAGE_INFO_2,
                                   .srcImage = handle,
@@ -172,6 +178,7 @@ void Image::generateMipmaps(const vk::CommandBuffer& cmd, std::optional<ImageSta
       vkCmdBlitImage2(commandBuffer, &blit);
     }
   }
+  state = after;
 }
 
 } // namespace orvo::rhi

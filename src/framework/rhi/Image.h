@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Device.h"
+#include "Error.h"
 #include "ImageState.h"
 #include "Vulkan.h"
 
@@ -47,22 +48,36 @@ VkImageCreateInfo imageCreateInfo(const ImageInfo& info, uint32_t mipLevels);
 using MipmapCommand = std::variant<VkImageMemoryBarrier2, VkImageBlit2>;
 
 // Every barrier and blit that builds the mip chain of layer 0 from level 0, in recording order.
-// `before` is the state level 0 is in (undefined when absent); `after` is the state every level
-// ends in (shader read when absent).
+// `before` is the state every level is in (undefined when absent); `after` is the state every
+// level ends in (shader read when absent).
 std::vector<MipmapCommand> mipmapCommands(VkImage image, VkExtent2D extent, uint32_t mipLevels,
                                           VkImageAspectFlags aspect, std::optional<ImageState> before,
                                           std::optional<ImageState> after);
 
-// A GPU image with its own allocation and one view over all its levels and layers.
+// Whether a layout change keeps what the image holds. Discard spares the change from keeping
+// contents that the next use overwrites whole (a pass that clears it, a copy over all of it).
+enum class Contents { Keep, Discard };
+
+// A GPU image with its own allocation and one view over all its levels and layers. It knows the
+// state its last recorded barrier left it in (every level and layer alike), so a barrier is asked
+// for by the state wanted next. Command buffers run in the order they are recorded in, one frame
+// after another, so the state tracked at recording is the state the GPU finds.
 class Image {
 public:
-  static std::expected<std::shared_ptr<Image>, std::string> create(const ImageInfo& info);
+  static std::expected<std::shared_ptr<Image>, Error> create(const ImageInfo& info);
   ~Image();
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
 
-  // Records the mip chain of layer 0 into `cmd` (see mipmapCommands).
-  void generateMipmaps(const vk::CommandBuffer& cmd, std::optional<ImageState> before, std::optional<ImageState> after);
+  // Records the barrier from the tracked state to `next` over the whole image; `next` is tracked.
+  void transition(VkCommandBuffer commandBuffer, const ImageState& next, Contents contents = Contents::Keep);
+  // The same change of layout made at once by the host (host image copy); nothing GPU-side may
+  // be using the image.
+  void transitionOnHost(const ImageState& next);
+
+  // Records the mip chain of layer 0 into `cmd` from the tracked state (see mipmapCommands);
+  // every level ends in `after`.
+  void generateMipmaps(const vk::CommandBuffer& cmd, const ImageState& after);
 
   VkImage getHandle() const { return handle; }
   VkImageView getImageView() const { return view; }
@@ -74,6 +89,7 @@ public:
   const VkImageSubresourceRange& getSubresourceRange() const { return subresourceRange; }
   const VkImageSubresourceLayers& getSubresourceLayers() const { return subresourceLayers; }
   const std::string& getName() const { return name; }
+  const ImageState& getState() const { return state; }
 
 private:
   explicit Image(std::shared_ptr<Device> device);
@@ -86,6 +102,7 @@ private:
   VkImageSubresourceRange subresourceRange{};
   VkImageSubresourceLayers subresourceLayers{};
   std::string name;
+  ImageState state;
   VkImage handle = VK_NULL_HANDLE;
   VkImageView view = VK_NULL_HANDLE;
   VmaAllocation allocation = VK_NULL_HANDLE;

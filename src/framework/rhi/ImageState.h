@@ -17,6 +17,18 @@ inline constexpr ImageState kColorAttachmentState{VK_IMAGE_LAYOUT_COLOR_ATTACHME
                                                       VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
                                                   VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT};
 
+// A depth image being drawn into: tested and written by the fragment tests.
+inline constexpr ImageState kDepthAttachmentState{VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+                                                  VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_READ_BIT |
+                                                      VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                                                  VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT |
+                                                      VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT};
+
+// An image the fragment shaders sample (a picture to scale up, a shadow map).
+inline constexpr ImageState kFragmentSampledState{VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                                                  VK_ACCESS_2_SHADER_SAMPLED_READ_BIT,
+                                                  VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT};
+
 // A barrier over `range` of `image`, from `current` to `next`, on the one queue family.
 VkImageMemoryBarrier2 imageBarrier(VkImage image, const VkImageSubresourceRange& range, const ImageState& current,
                                    const ImageState& next);

@@ -28,7 +28,7 @@ PassTimer::Pass PassTimer::addPass(const std::string& name) {
   return static_cast<Pass>(names.size() - 1);
 }
 
-void PassTimer::startFrame(VkCommandBuffer commandBuffer) {
+void PassTimer::startFrame(VkCommandBuffer commandBuffer, const GpuIdle&) {
   if (!pool)
     return;
   std::ranges::fill(lastFrame, -1.0);

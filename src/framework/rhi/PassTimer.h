@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Device.h"
+#include "GpuIdle.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,9 +11,8 @@
 namespace orvo::rhi {
 
 // GPU time of a frame's passes, from timestamp queries. Passes are registered by name once; each
-// frame's results are read at the start of the next frame (the frame cycle waits for the GPU
-// between frames, so they are ready) and kept both as that frame's figures and summed, so the
-// means cover every frame in which a pass ran.
+// frame's results are read at the start of the next frame, when the GPU has run it, and kept both
+// as that frame's figures and summed, so the means cover every frame in which a pass ran.
 class PassTimer {
 public:
   static constexpr uint32_t kMaxPasses = 8;
@@ -24,7 +24,7 @@ public:
   Pass addPass(const std::string& name);
 
   // Takes in the previous frame's results and resets the queries; call outside a rendering instance.
-  void startFrame(VkCommandBuffer commandBuffer);
+  void startFrame(VkCommandBuffer commandBuffer, const GpuIdle& gpuIdle);
   void begin(VkCommandBuffer commandBuffer, Pass pass) const;
   void end(VkCommandBuffer commandBuffer, Pass pass) const;
 

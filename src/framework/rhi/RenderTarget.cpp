@@ -7,7 +7,7 @@
 namespace orvo::rhi {
 
 RenderTarget::RenderTarget(RenderTargetInfo targetInfo, VkExtent2D extent) : info(std::move(targetInfo)) {
-  create(extent);
+  create(extent, info.name);
 }
 
 bool RenderTarget::isDepth() const {
@@ -15,39 +15,52 @@ bool RenderTarget::isDepth() const {
 }
 
 VkImageLayout RenderTarget::attachmentLayout() const {
-  return isDepth() ? VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL : VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+  return drawingState().layout;
 }
 
-void RenderTarget::create(VkExtent2D extent) {
+const ImageState& RenderTarget::drawingState() const {
+  return isDepth() ? kDepthAttachmentState : kColorAttachmentState;
+}
+
+void RenderTarget::create(VkExtent2D extent, const std::string& name) {
   const VkImageUsageFlags drawn =
       isDepth() ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+  // The views go before the image they look at.
+  layerViews.clear();
   auto created = Image::create({.width = extent.width,
                                 .height = extent.height,
                                 .usage = drawn | info.usage,
                                 .format = info.format,
                                 .generateMipmaps = false,
-                                .name = info.name,
+                                .name = name,
                                 .device = info.device,
                                 .layers = info.layers});
   if (!created)
-    fatalError("Failed to create the render target: {}", info.name + ": " + created.error());
+    fatalError("Failed to create the render target: {}", name + ": " + created.error().message);
   image = *created;
-  state = {};
+  if (info.layers == 1)
+    return;
+  const vk::Device device(info.device->getHandle());
+  for (uint32_t layer = 0; layer < info.layers; ++layer) {
+    const VkImageViewCreateInfo viewInfo{.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
+                                         .image = image->getHandle(),
+                                         .viewType = VK_IMAGE_VIEW_TYPE_2D,
+                                         .format = info.format,
+                                         .components = {},
+                                         .subresourceRange = {image->getAspect(), 0, 1, layer, 1}};
+    layerViews.push_back(device.createImageViewUnique(vk::ImageViewCreateInfo(viewInfo)));
+  }
 }
 
-bool RenderTarget::follow(VkExtent2D extent) {
+bool RenderTarget::follow(VkExtent2D extent, const GpuIdle&) {
   if (extent.width == getExtent().width && extent.height == getExtent().height)
     return false;
-  create(extent);
+  create(extent, info.name + "_Resized");
   return true;
 }
 
-void RenderTarget::transition(VkCommandBuffer commandBuffer, const ImageState& next, bool discard) {
-  ImageState current = state;
-  if (discard)
-    current.layout = VK_IMAGE_LAYOUT_UNDEFINED;
-  recordBarrier(commandBuffer, imageBarrier(image->getHandle(), image->getSubresourceRange(), current, next));
-  state = next;
+void RenderTarget::transition(VkCommandBuffer commandBuffer, const ImageState& next, Contents contents) {
+  image->transition(commandBuffer, next, contents);
 }
 
 VkRenderingAttachmentInfo RenderTarget::attachment(VkAttachmentLoadOp load, VkClearValue clear) const {
@@ -57,6 +70,35 @@ VkRenderingAttachmentInfo RenderTarget::attachment(VkAttachmentLoadOp load, VkCl
           .loadOp = load,
           .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
           .clearValue = clear};
+}
+
+VkRenderingAttachmentInfo RenderTarget::layerAttachment(uint32_t layer, VkAttachmentLoadOp load,
+                                                        VkClearValue clear) const {
+  VkRenderingAttachmentInfo layerInfo = attachment(load, clear);
+  if (!layerViews.empty())
+    layerInfo.imageView = *layerViews.at(layer);
+  return layerInfo;
+}
+
+void RenderTarget::beginDepthRendering(VkCommandBuffer commandBuffer, uint32_t layer) const {
+  const VkExtent2D extent = getExtent();
+  const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
+                            0.0f, 1.0f};
+  const VkRect2D area{{0, 0}, extent};
+  vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
+  vkCmdSetScissor(commandBuffer, 0, 1, &area);
+  const VkRenderingAttachmentInfo depth = layerAttachment(layer, VK_ATTACHMENT_LOAD_OP_CLEAR, kFarDepthClear);
+  beginRendering(commandBuffer, area, nullptr, &depth);
+}
+
+std::shared_ptr<Image> RenderTarget::release() && {
+  layerViews.clear();
+  return std::move(image);
+}
+
+RenderTarget windowDepthTarget(std::shared_ptr<Device> device, VkExtent2D extent) {
+  return RenderTarget({.format = kDepthFormat, .name = "BasicPipeline_DepthBuffer", .device = std::move(device)},
+                      extent);
 }
 
 void beginRendering(VkCommandBuffer commandBuffer, const VkRect2D& area, const VkRenderingAttachmentInfo* color,

@@ -1,5 +1,6 @@
 #include "Swapchain.h"
 
+#include "ResultName.h"
 #include "SurfaceChoice.h"
 
 #include <fmt/format.h>
@@ -10,9 +11,9 @@ namespace orvo::rhi {
 Swapchain::Swapchain(std::shared_ptr<Device> dev, std::shared_ptr<IWindow> win)
     : window(std::move(win)), device(std::move(dev)) {}
 
-std::expected<std::unique_ptr<Swapchain>, std::string> Swapchain::create(std::shared_ptr<Device> device,
-                                                                         std::shared_ptr<IWindow> window,
-                                                                         VkSurfaceKHR surface, const Swapchain* old) {
+std::expected<std::unique_ptr<Swapchain>, Error> Swapchain::create(std::shared_ptr<Device> device,
+                                                                   std::shared_ptr<IWindow> window,
+                                                                   VkSurfaceKHR surface, const Swapchain* old) {
   const vk::PhysicalDevice gpu(device->getPhysicalDevice());
   const vk::Device vkDevice(device->getHandle());
 
@@ -21,14 +22,14 @@ std::expected<std::unique_ptr<Swapchain>, std::string> Swapchain::create(std::sh
     formats.push_back(f);
   const auto surfaceFormat = chooseSurfaceFormat(formats);
   if (!surfaceFormat)
-    return std::unexpected(surfaceFormat.error());
+    return std::unexpected(Error{"Swapchain", VK_SUCCESS, surfaceFormat.error()});
 
   std::vector<VkPresentModeKHR> modes;
   for (const auto& m : gpu.getSurfacePresentModesKHR(surface))
     modes.push_back(static_cast<VkPresentModeKHR>(m));
   const auto presentMode = choosePresentMode(modes);
   if (!presentMode)
-    return std::unexpected(presentMode.error());
+    return std::unexpected(Error{"Swapchain", VK_SUCCESS, presentMode.error()});
 
   const VkSurfaceCapabilitiesKHR capabilities = gpu.getSurfaceCapabilitiesKHR(surface);
   const auto [width, height] = window->framebufferSize();
@@ -62,7 +63,7 @@ std::expected<std::unique_ptr<Swapchain>, std::string> Swapchain::create(std::sh
   if (const VkResult result =
           vkGetSwapchainImagesKHR(device->getHandle(), swapchain->handle, &count, swapchain->images.data());
       result != VK_SUCCESS)
-    return std::unexpected(vk::to_string(vk::Result(result)));
+    return std::unexpected(Error{"Swapchain", result, resultName(result)});
   swapchain->imageCount = count;
 
   for (uint32_t i = 0; i < count; ++i) {

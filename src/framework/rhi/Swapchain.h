@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Device.h"
+#include "Error.h"
 #include "IWindow.h"
 #include "ImageState.h"
 
@@ -14,7 +15,7 @@ namespace orvo::rhi {
 // The window's swapchain: images, their views and the tracked layout of each image.
 class Swapchain {
 public:
-  static std::expected<std::unique_ptr<Swapchain>, std::string>
+  static std::expected<std::unique_ptr<Swapchain>, Error>
   create(std::shared_ptr<Device> device, std::shared_ptr<IWindow> window, VkSurfaceKHR surface, const Swapchain* old);
   ~Swapchain();
   Swapchain(const Swapchain&) = delete;

@@ -3,6 +3,7 @@
 #include "DeviceFeatures.h"
 #include "DeviceSelection.h"
 #include "FatalError.h"
+#include "ResultName.h"
 
 #include <fmt/color.h>
 #include <fmt/ranges.h>
@@ -69,7 +70,7 @@ VulkanContext::VulkanContext(const VulkanContextInfo& info) : window(info.window
 
   auto created = Device::create(instance, physicalDevice, &extensions, instanceOwner);
   if (!created)
-    fatalError("Failed to find a create Vulkan Device: {}", created.error());
+    fatalError(created.error().message);
   device = *created;
   VULKAN_HPP_DEFAULT_DISPATCHER.init(vk::Device(device->getHandle()));
 
@@ -80,7 +81,7 @@ VulkanContext::VulkanContext(const VulkanContextInfo& info) : window(info.window
 
   auto newSwapchain = Swapchain::create(device, window, surface, nullptr);
   if (!newSwapchain)
-    fatalError("Failed to create Swapchain: {}", newSwapchain.error());
+    fatalError("Failed to create Swapchain: {}", newSwapchain.error().message);
   swapchain = std::move(*newSwapchain);
 
   frameSync = std::make_unique<FrameSync>(device, swapchain->getImageCount());
@@ -166,11 +167,11 @@ void VulkanContext::immediateSubmit(const std::function<void(const vk::CommandBu
   VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
   if (const VkResult result = vkAllocateCommandBuffers(device->getHandle(), &allocateInfo, &commandBuffer);
       result != VK_SUCCESS)
-    fatalError("Error: {}", vk::to_string(vk::Result(result)));
+    fatalError("Error: {}", resultName(result));
   const VkCommandBufferBeginInfo beginInfo{.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO,
                                            .flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT};
   if (const VkResult result = vkBeginCommandBuffer(commandBuffer, &beginInfo); result != VK_SUCCESS)
-    fatalError("Error: {}", vk::to_string(vk::Result(result)));
+    fatalError("Error: {}", resultName(result));
 
   record(vk::CommandBuffer(commandBuffer));
   vk::CommandBuffer(commandBuffer).end();
@@ -180,7 +181,7 @@ void VulkanContext::immediateSubmit(const std::function<void(const vk::CommandBu
                                 .pCommandBuffers = &commandBuffer};
   if (const VkResult result = vkQueueSubmit(device->getQueue(), 1, &submitInfo, VK_NULL_HANDLE);
       result != VK_SUCCESS)
-    fatalError("Error: {}", vk::to_string(vk::Result(result)));
+    fatalError("Error: {}", resultName(result));
   vk::Queue(device->getQueue()).waitIdle();
   vkFreeCommandBuffers(device->getHandle(), commandPool, 1, &commandBuffer);
 }
@@ -191,7 +192,7 @@ std::expected<FrameContext, std::string> VulkanContext::beginFrame() {
 
   if (const auto result = vkDevice.waitForFences(vk::Fence(frame.inFlightFence), VK_TRUE, UINT64_MAX);
       result != vk::Result::eSuccess)
-    return std::unexpected(vk::to_string(result));
+    return std::unexpected(resultName(static_cast<VkResult>(result)));
 
   // An out-of-date swapchain (the window changed under us) is replaced and the image acquired
   // again; the fence stays signalled until an image is in hand, so the wait above cannot hang.
@@ -238,6 +239,8 @@ void VulkanContext::endFrame(const FrameContext& frame) {
                                      .pSwapchains = &swapchainHandle,
                                      .pImageIndices = &frame.imageIndex};
   const VkResult presented = vkQueuePresentKHR(device->getQueue(), &presentInfo);
+  // The frame's lifetime rule: frames never overlap, the next one begins on an idle GPU. Code that
+  // relies on it takes the frame's GpuIdle.
   queue.waitIdle();
   vkFreeCommandBuffers(device->getHandle(), commandPool, 1,
                        reinterpret_cast<const VkCommandBuffer*>(&frame.commandBuffer));
@@ -253,7 +256,7 @@ void VulkanContext::recreateSwapchain() {
   std::unique_ptr<Swapchain> old = std::move(swapchain);
   auto created = Swapchain::create(device, window, surface, old.get());
   if (!created)
-    fatalError("Failed to create Swapchain: {}", created.error());
+    fatalError("Failed to create Swapchain: {}", created.error().message);
   swapchain = std::move(*created);
   old.reset();
 }

@@ -16,9 +16,12 @@ std::string sizeText(std::pair<int32_t, int32_t> size) {
 } // namespace
 
 SDLWindow::SDLWindow(const WindowInfo& info) {
-  // A machine where no audio driver starts still gets its window; the game then runs silently.
-  if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) && !SDL_Init(SDL_INIT_VIDEO))
+  // The one start of SDL. Video is what the window needs; sound and game controllers are extras
+  // a machine may lack (the game then runs silently, or with the keyboard alone).
+  if (!SDL_Init(SDL_INIT_VIDEO))
     fatalError("Failed to initialize windowing system.");
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+  SDL_InitSubSystem(SDL_INIT_GAMEPAD);
 
   const std::string title(info.title);
   window = SDL_CreateWindow(title.c_str(), static_cast<int>(info.width), static_cast<int>(info.height),

@@ -5,9 +5,9 @@ namespace orvo {
 QualityProfile qualityProfile(GraphicsQuality quality) {
   switch (quality) {
   case GraphicsQuality::Low:
-    return {.dynamicResolution = true, .shadowResolution = 1024, .terrainEdgePixels = 48};
+    return {.dynamicResolution = true, .shadowResolution = kCascadeResolution / 2, .terrainEdgePixels = 48};
   case GraphicsQuality::Medium:
-    return {.dynamicResolution = true, .shadowResolution = 2048, .terrainEdgePixels = 32};
+    return {.dynamicResolution = true, .shadowResolution = kCascadeResolution, .terrainEdgePixels = 32};
   case GraphicsQuality::Full:
   case GraphicsQuality::Auto:
     break;

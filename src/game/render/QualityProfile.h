@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/GraphicsQuality.h"
+#include "framework/ShadowCascades.h"
 
 #include <vulkan/vulkan_core.h>
 
@@ -10,11 +11,11 @@
 namespace orvo {
 
 // What a graphics setting draws. Full is the picture the renderer is designed around: every pass at
-// the window's size, four 2048 x 2048 shadow cascades refreshed each frame.
+// the window's size, every shadow cascade at kCascadeResolution and refreshed each frame.
 struct QualityProfile {
   // The 3-D picture is drawn at a scale that follows the GPU time and scaled up to the window.
   bool dynamicResolution = false;
-  uint32_t shadowResolution = 2048;
+  uint32_t shadowResolution = kCascadeResolution;
   // The mountains' tessellated edges aim for this many pixels (of a view 1000 high); larger is
   // coarser, 0 keeps the terrain shaders' own detail.
   int32_t terrainEdgePixels = 0;

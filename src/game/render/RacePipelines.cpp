@@ -3,6 +3,7 @@
 #include "FlarePushConstants.h"
 #include "ObjectPushConstants.h"
 #include "framework/rhi/PipelineBuilder.h"
+#include "framework/rhi/RenderTarget.h"
 
 #include <utility>
 #include <vector>
@@ -57,7 +58,7 @@ rhi::PipelineBuilder meshPipeline(const char* stem, const char* name) {
       .addMeshVertexInput(0)
       .addShader({std::string("assets/shaders/") + stem + ".vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
       .addShader({std::string("assets/shaders/") + stem + ".frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
-      .setDepthFormat(kDepthFormat);
+      .setDepthFormat(rhi::kDepthFormat);
   return builder;
 }
 
@@ -75,7 +76,7 @@ rhi::PipelineBuilder terrainPipeline(const RacePipelineInputs& in, VkPolygonMode
       .addShader({"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
       .addShader({"assets/shaders/terrain.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
       .addColorAttachment(in.colorFormat, rhi::kOpaqueColorBlend)
-      .setDepthFormat(kDepthFormat)
+      .setDepthFormat(rhi::kDepthFormat)
       .setPatchControlPoints(4)
       .setPolygonMode(mode);
   return builder;

@@ -31,9 +31,6 @@ struct RacePipelineInputs {
   std::shared_ptr<rhi::Descriptor> heightmapTexture;
 };
 
-// The main depth format of the race's passes.
-inline constexpr VkFormat kDepthFormat = VK_FORMAT_D32_SFLOAT;
-
 // Builds the pipelines of the race's main and flare passes from the shader sources, all at
 // once; the two terrain pipelines only when there is a height map.
 RacePipelines createRacePipelines(const RacePipelineInputs& inputs);

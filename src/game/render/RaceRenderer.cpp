@@ -1,12 +1,10 @@
 #include "RaceRenderer.h"
 
-#include "DepthPass.h"
 #include "FlarePushConstants.h"
 #include "ObjectPushConstants.h"
 #include "RaceObject.h"
 #include "SunFlare.h"
 #include "framework/Geometry.h"
-#include "framework/rhi/FatalError.h"
 #include "framework/rhi/SwapchainPass.h"
 #include "game/level/LevelData.h"
 
@@ -29,30 +27,17 @@ void endLabel(VkCommandBuffer commandBuffer) {
 } // namespace
 
 RaceRenderer::RaceRenderer(Parts rendererParts)
-    : parts(std::move(rendererParts)), passTimer(*parts.passTimer), shadowPass(passTimer.addPass("shadow")),
-      mainPass(passTimer.addPass("main")), terrainPass(passTimer.addPass("terrain")),
-      flarePass(passTimer.addPass("flare")), upscalePass(passTimer.addPass("upscale")) {
-  createDepthImage(parts.context->getSwapchain().getExtent(), "BasicPipeline_DepthBuffer");
+    : parts(std::move(rendererParts)),
+      depth(rhi::windowDepthTarget(parts.context->getDevice(), parts.context->getSwapchain().getExtent())),
+      passTimer(*parts.passTimer), shadowPass(passTimer.addPass("shadow")), mainPass(passTimer.addPass("main")),
+      terrainPass(passTimer.addPass("terrain")), flarePass(passTimer.addPass("flare")),
+      upscalePass(passTimer.addPass("upscale")) {
   occlusionQueryPool =
       vk::Device(parts.context->getDevice()->getHandle())
           .createQueryPoolUnique({{}, vk::QueryType::eOcclusion, parts.context->getSwapchain().getImageCount(), {}});
 }
 
-void RaceRenderer::createDepthImage(VkExtent2D extent, const char* name) {
-  auto image = rhi::Image::create({.width = extent.width,
-                                   .height = extent.height,
-                                   .usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
-                                   .format = kDepthFormat,
-                                   .generateMipmaps = false,
-                                   .name = name,
-                                   .device = parts.context->getDevice()});
-  if (!image)
-    fatalError("Failed to create the depth image: {}", image.error());
-  depthImage = *image;
-  depthImageFresh = true;
-}
-
-void RaceRenderer::setDynamicResolution(bool on) {
+void RaceRenderer::setDynamicResolution(bool on, const rhi::GpuIdle& gpuIdle) {
   if (!on) {
     dynamicResolution.reset();
     sceneColor.reset();
@@ -71,7 +56,7 @@ void RaceRenderer::setDynamicResolution(bool on) {
                                                                          .device = device},
                                                    swapchain.getExtent());
   upscaler = std::make_unique<Upscaler>(device, swapchain.getFormat());
-  upscaler->setSource(sceneColor->getImage());
+  upscaler->setSource(sceneColor->getImage(), gpuIdle);
 }
 
 void RaceRenderer::holdRenderScale(float scale) {
@@ -101,13 +86,12 @@ void RaceRenderer::render(FrameContext& frame, const View& view) {
   renderedCount = 0.0f;
   totalCount = 0.0f;
   beginLabel(commandBuffer, "GameLayer::onRender()");
-  readSunQuery(commandBuffer, frame.frameIndex);
+  readSunQuery(commandBuffer, frame.frameIndex, frame.gpuIdle);
 
   const VkExtent2D extent = parts.context->getSwapchain().getExtent();
-  if (depthImage->getExtent().width != extent.width || depthImage->getExtent().height != extent.height)
-    createDepthImage(extent, "BasicPipeline_DepthBuffer_Resized");
-  if (sceneColor && sceneColor->follow(extent))
-    upscaler->setSource(sceneColor->getImage());
+  depth.follow(extent, frame.gpuIdle);
+  if (sceneColor && sceneColor->follow(extent, frame.gpuIdle))
+    upscaler->setSource(sceneColor->getImage(), frame.gpuIdle);
   const VkExtent2D drawn = drawnExtent(extent);
 
   beginLabel(commandBuffer, "Shadow Pass");
@@ -133,12 +117,11 @@ void RaceRenderer::render(FrameContext& frame, const View& view) {
     drawLensFlare(frame);
 
   endLabel(commandBuffer);
-  depthImageFresh = false;
 }
 
-void RaceRenderer::readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameIndex) {
-  // The query of this frame slot was recorded the last time the slot was used; it is read without
-  // waiting, and a result that is not there yet keeps the previous one.
+void RaceRenderer::readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameIndex, const rhi::GpuIdle&) {
+  // The query of this frame slot was recorded the last time the slot was used and has run since;
+  // it is read without waiting all the same, and a result that is not there keeps the previous one.
   if (framesSeen >= 3) {
     uint64_t samples = 0;
     if (vkGetQueryPoolResults(parts.context->getDevice()->getHandle(), *occlusionQueryPool, frameIndex, 1,
@@ -154,38 +137,30 @@ void RaceRenderer::readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameInd
 
 void RaceRenderer::beginMainPass(FrameContext& frame, VkExtent2D drawn) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  // A new depth image has nothing worth keeping; the last frame's was read by no shader after its
-  // tests, so only the order of the passes needs keeping.
-  const rhi::ImageState previous{depthImageFresh ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
-                                 0, VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT};
-  const rhi::ImageState next{VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-                             VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT |
-                                 VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT};
-  rhi::recordBarrier(commandBuffer, rhi::imageBarrier(depthImage->getHandle(), {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1},
-                                                      previous, next));
+  // Cleared below: nothing of the last frame's depth is kept.
+  depth.transition(commandBuffer, rhi::kDepthAttachmentState, rhi::Contents::Discard);
 
   const VkRect2D area{{0, 0}, drawn};
   const VkViewport viewport{0.0f, 0.0f, static_cast<float>(drawn.width), static_cast<float>(drawn.height), 0.0f, 1.0f};
   vkCmdSetScissor(commandBuffer, 0, 1, &area);
   vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
 
-  const VkRenderingAttachmentInfo depth = clearedDepthAttachment(depthImage->getImageView());
+  const VkRenderingAttachmentInfo depthAttachment = depth.attachment(VK_ATTACHMENT_LOAD_OP_CLEAR, rhi::kFarDepthClear);
   if (!sceneColor) {
     rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(),
-                                 {.imageIndex = frame.imageIndex, .depthAttachment = &depth});
+                                 {.imageIndex = frame.imageIndex, .depthAttachment = &depthAttachment});
     return;
   }
   // Drawn into the top left corner of the scene's own image; nothing of the last frame is kept.
-  sceneColor->transition(commandBuffer, rhi::kColorAttachmentState, true);
+  sceneColor->transition(commandBuffer, rhi::kColorAttachmentState, rhi::Contents::Discard);
   const VkRenderingAttachmentInfo color =
       sceneColor->attachment(VK_ATTACHMENT_LOAD_OP_CLEAR, {.color = {{0.0f, 0.0f, 0.0f, 1.0f}}});
-  rhi::beginRendering(commandBuffer, area, &color, &depth);
+  rhi::beginRendering(commandBuffer, area, &color, &depthAttachment);
 }
 
 void RaceRenderer::upscale(FrameContext& frame, VkExtent2D window, VkExtent2D drawn) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  sceneColor->transition(commandBuffer, {VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_2_SHADER_SAMPLED_READ_BIT,
-                                         VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT});
+  sceneColor->transition(commandBuffer, rhi::kFragmentSampledState);
   passTimer.begin(commandBuffer, upscalePass);
   rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(), {.imageIndex = frame.imageIndex});
   upscaler->draw(frame, window, drawn);

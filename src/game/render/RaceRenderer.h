@@ -8,6 +8,7 @@
 #include "framework/ICamera.h"
 #include "framework/Scene.h"
 #include "framework/rhi/Descriptor.h"
+#include "framework/rhi/GpuIdle.h"
 #include "framework/rhi/Image.h"
 #include "framework/rhi/PassTimer.h"
 #include "framework/rhi/RenderTarget.h"
@@ -55,7 +56,7 @@ public:
   // On: the 3-D picture follows the GPU time of the race's passes towards kTargetMilliseconds,
   // between half and the whole of the window's size. Off: it is drawn at the window's size
   // straight into the window's image.
-  void setDynamicResolution(bool on);
+  void setDynamicResolution(bool on, const rhi::GpuIdle& gpuIdle);
   static constexpr double kTargetMilliseconds = 22.0;
   // While the resolution follows the GPU time: draws at `scale` from now on instead.
   void holdRenderScale(float scale);
@@ -72,11 +73,10 @@ public:
   float getSunVisibility() const { return sunVisibility; }
   uint64_t getSunSampleCount() const { return sunSampleCount; }
   int getFramesSeen() const { return framesSeen; }
-  const rhi::Image& getDepthImage() const { return *depthImage; }
+  const rhi::Image& getDepthImage() const { return depth.getImage(); }
 
 private:
-  void createDepthImage(VkExtent2D extent, const char* name);
-  void readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameIndex);
+  void readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameIndex, const rhi::GpuIdle& gpuIdle);
   void beginMainPass(FrameContext& frame, VkExtent2D drawn);
   VkExtent2D drawnExtent(VkExtent2D window);
   void upscale(FrameContext& frame, VkExtent2D window, VkExtent2D drawn);
@@ -87,8 +87,8 @@ private:
   void drawLensFlare(FrameContext& frame);
 
   Parts parts;
-  std::shared_ptr<rhi::Image> depthImage;
-  bool depthImageFresh = true;
+  // Follows the window's size.
+  rhi::RenderTarget depth;
   vk::UniqueQueryPool occlusionQueryPool;
   rhi::PassTimer& passTimer;
   rhi::PassTimer::Pass shadowPass;

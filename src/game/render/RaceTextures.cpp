@@ -69,7 +69,7 @@ std::shared_ptr<rhi::Descriptor> RaceTextures::singleTextureDescriptor(const rhi
        .name = "TextureDescriptor",
        .device = context->getDevice()});
   if (!descriptor)
-    fatalError("Failed to create a texture descriptor: {}", descriptor.error());
+    fatalError("Failed to create a texture descriptor: {}", descriptor.error().message);
   const VkDescriptorImageInfo imageInfo{sampler, image.getImageView(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
   const VkWriteDescriptorSet write{.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
                                    .dstSet = (*descriptor)->getSet(0),
@@ -161,7 +161,7 @@ void RaceTextures::buildTextureArray(const rhi::Image* terrainShadow) {
                                              .name = "TextureArrayDescriptor",
                                              .device = context->getDevice()});
   if (!descriptor)
-    fatalError("Failed to create the texture array: {}", descriptor.error());
+    fatalError("Failed to create the texture array: {}", descriptor.error().message);
   textureArray = *descriptor;
   const VkWriteDescriptorSet write{.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
                                    .dstSet = textureArray->getSet(0),

@@ -1,12 +1,10 @@
 #include "ShadowMap.h"
 
-#include "DepthPass.h"
 #include "ObjectPushConstants.h"
 #include "RaceObject.h"
 #include "RaceObjectKinds.h"
 #include "RacePipelines.h"
 #include "framework/Geometry.h"
-#include "framework/rhi/FatalError.h"
 #include "framework/rhi/PipelineBuilder.h"
 
 #include <algorithm>
@@ -15,9 +13,6 @@
 namespace orvo {
 
 namespace {
-
-// The whole shadow image: its four layers' depth.
-constexpr VkImageSubresourceRange kAllLayers{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, ShadowMap::cascadeCount};
 
 // How far the object's mesh reaches from its position, its scale included.
 float reachOf(const GameObject& object) {
@@ -28,9 +23,14 @@ float reachOf(const GameObject& object) {
 } // namespace
 
 ShadowMap::ShadowMap(std::shared_ptr<rhi::VulkanContext> vulkanContext, Scene& scene)
-    : context(std::move(vulkanContext)) {
+    : context(std::move(vulkanContext)),
+      target({.format = rhi::kDepthFormat,
+              .usage = VK_IMAGE_USAGE_SAMPLED_BIT,
+              .layers = cascadeCount,
+              .name = "ShadowMap_Image",
+              .device = context->getDevice()},
+             {resolution, resolution}) {
   const auto device = context->getDevice();
-  createImage(resolution);
   sampler = std::make_unique<rhi::Sampler>(device,
                                            VkSamplerCreateInfo{.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO,
                                                                .magFilter = VK_FILTER_LINEAR,
@@ -54,47 +54,17 @@ ShadowMap::ShadowMap(std::shared_ptr<rhi::VulkanContext> vulkanContext, Scene& s
                  .addPushConstantRange({VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(ObjectPushConstants)})
                  .addMeshVertexInput(0)
                  .addShader({"assets/shaders/shadow.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-                 .setDepthFormat(kDepthFormat)
+                 .setDepthFormat(rhi::kDepthFormat)
                  .setCullMode(VK_CULL_MODE_FRONT_BIT)
                  .setDepthBias(true)
                  .build(device);
 }
 
-void ShadowMap::createImage(uint32_t size) {
-  const auto device = context->getDevice();
-  auto created = rhi::Image::create({.width = size,
-                                     .height = size,
-                                     .usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
-                                     .format = kDepthFormat,
-                                     .generateMipmaps = false,
-                                     .name = "ShadowMap_Image",
-                                     .device = device,
-                                     .layers = cascadeCount});
-  if (!created)
-    fatalError("Failed to create the shadow map: {}", created.error());
-  image = *created;
-  resolution = size;
-
-  const vk::Device vkDevice(device->getHandle());
-  for (uint32_t layer = 0; layer < cascadeCount; ++layer) {
-    const VkImageViewCreateInfo viewInfo{.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-                                         .image = image->getHandle(),
-                                         .viewType = VK_IMAGE_VIEW_TYPE_2D,
-                                         .format = kDepthFormat,
-                                         .components = {},
-                                         .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, layer, 1}};
-    layerViews[layer] = vkDevice.createImageViewUnique(vk::ImageViewCreateInfo(viewInfo));
-  }
-}
-
-void ShadowMap::setResolution(uint32_t size, Scene& scene) {
-  if (size == resolution)
+void ShadowMap::setResolution(uint32_t size, Scene& scene, const rhi::GpuIdle& gpuIdle) {
+  if (!target.follow({size, size}, gpuIdle))
     return;
-  // The views go before the image they look at.
-  for (auto& view : layerViews)
-    view.reset();
-  createImage(size);
-  scene.setShadowMap(*image, sampler->getHandle());
+  resolution = size;
+  scene.setShadowMap(target.getImage(), sampler->getHandle());
 }
 
 bool ShadowMap::castsShadow(const GameObject& object) {
@@ -114,16 +84,14 @@ bool ShadowMap::reachesCascade(const glm::mat4& lightViewProjection, const glm::
 
 void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  rhi::recordBarrier(commandBuffer,
-                     rhi::imageBarrier(image->getHandle(), kAllLayers,
-                                       {VK_IMAGE_LAYOUT_UNDEFINED, 0, VK_PIPELINE_STAGE_2_ALL_GRAPHICS_BIT},
-                                       kDepthWriteState));
+  // Every layer is cleared before it is drawn: last frame's shadows are not kept.
+  target.transition(commandBuffer, rhi::kDepthAttachmentState, rhi::Contents::Discard);
 
   vkCmdSetDepthBias(commandBuffer, 1.0f, 0.0f, 1.5f);
   pipeline->bind(frame, frame.commandBuffer);
 
   for (uint32_t cascade = 0; cascade < cascadeCount; ++cascade) {
-    beginDepthOnlyRendering(commandBuffer, *layerViews[cascade], resolution);
+    target.beginDepthRendering(commandBuffer, cascade);
     const glm::mat4& light = scene.getSun().cascadeViewProjections[cascade];
     for (const auto& object : scene.getObjects()) {
       if (!castsShadow(*object) || !reachesCascade(light, object->getPosition(), reachOf(*object)))
@@ -140,8 +108,7 @@ void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
     vkCmdEndRendering(commandBuffer);
   }
 
-  rhi::recordBarrier(commandBuffer,
-                     rhi::imageBarrier(image->getHandle(), kAllLayers, kDepthWrittenState, kDepthShaderReadState));
+  target.transition(commandBuffer, rhi::kFragmentSampledState);
 }
 
 } // namespace orvo

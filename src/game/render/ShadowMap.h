@@ -2,37 +2,38 @@
 
 #include "framework/GameObject.h"
 #include "framework/Scene.h"
-#include "framework/rhi/Image.h"
+#include "framework/ShadowCascades.h"
+#include "framework/rhi/GpuIdle.h"
 #include "framework/rhi/Pipeline.h"
+#include "framework/rhi/RenderTarget.h"
 #include "framework/rhi/Sampler.h"
 #include "framework/rhi/VulkanContext.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
 namespace orvo {
 
-// The sun's cascaded shadow map: four depth layers, each drawn from the light matrix of one slice
-// of the view (the scene's light block holds the matrices), read through a compare sampler.
+// The sun's cascaded shadow map: one depth layer per cascade, each drawn from the light matrix of
+// one slice of the view (the scene's light block holds the matrices), read through a compare sampler.
 class ShadowMap {
 public:
   // The size of each layer the full picture draws.
-  static constexpr uint32_t kFullResolution = 2048;
-  static constexpr uint32_t cascadeCount = 4;
+  static constexpr uint32_t kFullResolution = kCascadeResolution;
+  static constexpr uint32_t cascadeCount = kCascadeCount;
 
   ShadowMap(std::shared_ptr<rhi::VulkanContext> context, Scene& scene);
 
-  // Remakes the image with layers of `size` pixels and hands it to the scene's set. Call between
-  // frames, before anything of the frame is recorded: the old image is released at once.
-  void setResolution(uint32_t size, Scene& scene);
+  // Remakes the image with layers of `size` pixels and hands it to the scene's set. Call before
+  // anything of the frame is recorded: the old image is released at once.
+  void setResolution(uint32_t size, Scene& scene, const rhi::GpuIdle& gpuIdle);
   uint32_t getResolution() const { return resolution; }
 
-  // Draws every shadow-casting object of the scene into the four layers and leaves the image
-  // ready for the fragment shaders.
+  // Draws every shadow-casting object of the scene into the layers and leaves the image ready for
+  // the fragment shaders.
   void recordShadowPass(FrameContext& frame, Scene& scene);
 
-  const rhi::Image& getImage() const { return *image; }
+  const rhi::Image& getImage() const { return target.getImage(); }
   VkSampler getSampler() const { return sampler->getHandle(); }
   const rhi::Pipeline& getPipeline() const { return *pipeline; }
 
@@ -45,14 +46,11 @@ public:
   static bool reachesCascade(const glm::mat4& lightViewProjection, const glm::vec3& center, float radius);
 
 private:
-  void createImage(uint32_t size);
-
   std::shared_ptr<rhi::VulkanContext> context;
   uint32_t resolution = kFullResolution;
-  std::shared_ptr<rhi::Image> image;
+  rhi::RenderTarget target;
   std::unique_ptr<rhi::Sampler> sampler;
   std::shared_ptr<rhi::Pipeline> pipeline;
-  std::array<vk::UniqueImageView, cascadeCount> layerViews;
 };
 
 } // namespace orvo

@@ -1,13 +1,12 @@
 #include "TerrainBake.h"
 
-#include "DepthPass.h"
 #include "ObjectPushConstants.h"
 #include "RaceObject.h"
 #include "RacePipelines.h"
 #include "framework/ShadowCascades.h"
 #include "framework/rhi/Buffer.h"
-#include "framework/rhi/FatalError.h"
 #include "framework/rhi/PipelineBuilder.h"
+#include "framework/rhi/RenderTarget.h"
 
 #include <algorithm>
 
@@ -40,16 +39,11 @@ glm::mat4 terrainBakeMatrix() {
 }
 
 std::shared_ptr<rhi::Image> bakeTerrainShadow(rhi::VulkanContext& context, const TerrainBakeInputs& inputs) {
-  auto created = rhi::Image::create({.width = kTerrainShadowResolution,
-                                     .height = kTerrainShadowResolution,
-                                     .usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
-                                     .format = kDepthFormat,
-                                     .generateMipmaps = false,
-                                     .name = "GlobalTerrainShadowMap",
-                                     .device = context.getDevice()});
-  if (!created)
-    fatalError("Failed to create the terrain shadow map: {}", created.error());
-  auto image = *created;
+  rhi::RenderTarget target({.format = rhi::kDepthFormat,
+                            .usage = VK_IMAGE_USAGE_SAMPLED_BIT,
+                            .name = "GlobalTerrainShadowMap",
+                            .device = context.getDevice()},
+                           {kTerrainShadowResolution, kTerrainShadowResolution});
 
   const auto pipeline =
       rhi::PipelineBuilder()
@@ -63,7 +57,7 @@ std::shared_ptr<rhi::Image> bakeTerrainShadow(rhi::VulkanContext& context, const
           .addShader({"assets/shaders/terrain.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
           .addShader({"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
           .setPatchControlPoints(4)
-          .setDepthFormat(kDepthFormat)
+          .setDepthFormat(rhi::kDepthFormat)
           .configure([](rhi::GraphicsPipelineState& state) {
             state.depthStencil.depthTestEnable = VK_TRUE;
             state.depthStencil.depthWriteEnable = VK_TRUE;
@@ -81,20 +75,17 @@ std::shared_ptr<rhi::Image> bakeTerrainShadow(rhi::VulkanContext& context, const
   FrameContext firstFrame{};
   context.immediateSubmit([&](const vk::CommandBuffer& cmd) {
     const VkCommandBuffer commandBuffer = cmd;
-    const VkImageSubresourceRange depth{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
-    rhi::recordBarrier(commandBuffer,
-                       rhi::imageBarrier(image->getHandle(), depth,
-                                         {VK_IMAGE_LAYOUT_UNDEFINED, 0, VK_PIPELINE_STAGE_2_NONE}, kDepthWriteState));
-    beginDepthOnlyRendering(commandBuffer, image->getImageView(), kTerrainShadowResolution);
+    target.transition(commandBuffer, rhi::kDepthAttachmentState, rhi::Contents::Discard);
+    target.beginDepthRendering(commandBuffer);
     firstFrame.commandBuffer = cmd;
     pipeline->bind(firstFrame, cmd);
     pipeline->pushConstants(&block, cmd, 0);
     recordGridInSmallDraws(commandBuffer, *inputs.grid);
     vkCmdEndRendering(commandBuffer);
-    rhi::recordBarrier(commandBuffer,
-                       rhi::imageBarrier(image->getHandle(), depth, kDepthWrittenState, kDepthShaderReadState));
+    target.transition(commandBuffer, rhi::kFragmentSampledState);
   });
-  return image;
+  // Baked once, the image follows no size from here on.
+  return std::move(target).release();
 }
 
 } // namespace orvo

@@ -19,15 +19,10 @@ constexpr rhi::ImageState kCopyTargetState{VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
 // Level 0 after the host wrote it: already in the layout the shaders read, touched by no GPU work.
 constexpr rhi::ImageState kHostWrittenState{VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, VK_PIPELINE_STAGE_2_NONE};
 
-void barrier(VkCommandBuffer commandBuffer, VkImage image, uint32_t layers, const rhi::ImageState& from,
-             const rhi::ImageState& to) {
-  rhi::recordBarrier(commandBuffer, rhi::imageBarrier(image, {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, layers}, from, to));
-}
-
 std::shared_ptr<rhi::Image> createImage(const rhi::ImageInfo& info) {
   auto image = rhi::Image::create(info);
   if (!image)
-    fatalError(fmt::format("Failed to create image {}: {}", info.name, image.error()));
+    fatalError(fmt::format("Failed to create image {}: {}", info.name, image.error().message));
   return *image;
 }
 
@@ -35,22 +30,16 @@ std::shared_ptr<rhi::Buffer> stagingBuffer(const rhi::VulkanContext& context, si
   auto buffer = rhi::Buffer::create(
       {.size = bytes, .usage = 0, .hostVisible = true, .name = "Unknown Buffer", .device = context.getDevice()});
   if (!buffer)
-    fatalError("Failed to create the staging buffer: {}", buffer.error());
+    fatalError("Failed to create the staging buffer: {}", buffer.error().message);
   return *buffer;
 }
 
-// Moves level 0 of `layers` layers from UNDEFINED to SHADER_READ_ONLY_OPTIMAL on the host, then
-// writes one region per layer from host memory.
-void hostCopy(const rhi::VulkanContext& context, const rhi::Image& image, std::span<const PixelData> layers) {
+// Moves the image to SHADER_READ_ONLY_OPTIMAL on the host, then writes level 0 of each layer from
+// host memory.
+void hostCopy(const rhi::VulkanContext& context, rhi::Image& image, std::span<const PixelData> layers) {
   const vk::Device device(context.getDevice()->getHandle());
   const uint32_t layerCount = static_cast<uint32_t>(layers.size());
-  const VkHostImageLayoutTransitionInfo transition{
-      .sType = VK_STRUCTURE_TYPE_HOST_IMAGE_LAYOUT_TRANSITION_INFO,
-      .image = image.getHandle(),
-      .oldLayout = VK_IMAGE_LAYOUT_UNDEFINED,
-      .newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-      .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, layerCount}};
-  device.transitionImageLayout(vk::HostImageLayoutTransitionInfo(transition));
+  image.transitionOnHost(kHostWrittenState);
 
   std::vector<VkMemoryToImageCopy> regions;
   for (uint32_t layer = 0; layer < layerCount; ++layer) {
@@ -153,16 +142,15 @@ std::shared_ptr<rhi::Image> uploadTexture(rhi::VulkanContext& context, const Pix
                             .device = context.getDevice()});
   if (host) {
     hostCopy(context, *image, std::span(&data, 1));
-    context.immediateSubmit(
-        [&](const vk::CommandBuffer& cmd) { image->generateMipmaps(cmd, kHostWrittenState, kShaderReadState); });
+    context.immediateSubmit([&](const vk::CommandBuffer& cmd) { image->generateMipmaps(cmd, kShaderReadState); });
     return image;
   }
 
   const auto staging = fillStaging(context, std::span(&data, 1));
   context.immediateSubmit([&](const vk::CommandBuffer& cmd) {
-    barrier(cmd, image->getHandle(), 1, {}, kCopyTargetState);
+    image->transition(cmd, kCopyTargetState, rhi::Contents::Discard);
     copyFromStaging(cmd, *staging, *image, std::span(&data, 1));
-    image->generateMipmaps(cmd, kCopyTargetState, kShaderReadState);
+    image->generateMipmaps(cmd, kShaderReadState);
   });
   return image;
 }
@@ -181,17 +169,15 @@ std::shared_ptr<rhi::Image> uploadCubemap(rhi::VulkanContext& context, std::span
                             .layers = 6});
   if (host) {
     hostCopy(context, *image, faces);
-    context.immediateSubmit([&](const vk::CommandBuffer& cmd) {
-      barrier(cmd, image->getHandle(), 6, kHostWrittenState, kShaderReadState);
-    });
+    context.immediateSubmit([&](const vk::CommandBuffer& cmd) { image->transition(cmd, kShaderReadState); });
     return image;
   }
 
   const auto staging = fillStaging(context, faces);
   context.immediateSubmit([&](const vk::CommandBuffer& cmd) {
-    barrier(cmd, image->getHandle(), 6, {}, kCopyTargetState);
+    image->transition(cmd, kCopyTargetState, rhi::Contents::Discard);
     copyFromStaging(cmd, *staging, *image, faces);
-    barrier(cmd, image->getHandle(), 6, kCopyTargetState, kShaderReadState);
+    image->transition(cmd, kShaderReadState);
   });
   return image;
 }

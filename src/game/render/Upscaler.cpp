@@ -26,7 +26,7 @@ Upscaler::Upscaler(std::shared_ptr<rhi::Device> upscaleDevice, VkFormat colorFor
                                           .name = "UpscaleDescriptor",
                                           .device = device});
   if (!created)
-    fatalError("Failed to create the upscale descriptor: {}", created.error());
+    fatalError("Failed to create the upscale descriptor: {}", created.error().message);
   descriptor = *created;
   pipeline = rhi::PipelineBuilder()
                  .setName("UpscalePipeline")
@@ -39,7 +39,7 @@ Upscaler::Upscaler(std::shared_ptr<rhi::Device> upscaleDevice, VkFormat colorFor
                  .build(device);
 }
 
-void Upscaler::setSource(const rhi::Image& picture) {
+void Upscaler::setSource(const rhi::Image& picture, const rhi::GpuIdle&) {
   sourceExtent = picture.getExtent();
   const VkDescriptorImageInfo image{sampler->getHandle(), picture.getImageView(),
                                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};

@@ -3,6 +3,7 @@
 #include "framework/rhi/Descriptor.h"
 #include "framework/rhi/Device.h"
 #include "framework/rhi/FrameContext.h"
+#include "framework/rhi/GpuIdle.h"
 #include "framework/rhi/Image.h"
 #include "framework/rhi/Pipeline.h"
 #include "framework/rhi/Sampler.h"
@@ -26,9 +27,9 @@ class Upscaler {
 public:
   Upscaler(std::shared_ptr<rhi::Device> device, VkFormat colorFormat);
 
-  // Reads from `picture` (in the shader-read layout when drawn); call again after it was remade,
-  // between frames.
-  void setSource(const rhi::Image& picture);
+  // Reads from `picture` (in the shader-read layout when drawn); call again after it was remade.
+  // Rewrites the one set the frames draw with.
+  void setSource(const rhi::Image& picture, const rhi::GpuIdle& gpuIdle);
 
   // Inside rendering into the window's image: draws the `drawn` corner of the source over it.
   void draw(FrameContext& frame, VkExtent2D window, VkExtent2D drawn) const;
