@@ -76,10 +76,10 @@ int main(int argc, char** argv) {
     fmt::print("{}", orvo::launchUsage());
     return 0;
   }
-  // Before anything is read or written: started from the wrong folder, the game would otherwise
-  // leave a config.ini there and stop at the first file it cannot find.
   if (options->verbose)
     spdlog::set_level(spdlog::level::debug);
+  // Before anything is read or written: started from the wrong folder, the game would otherwise
+  // leave a config.ini there and stop at the first file it cannot find.
   if (!orvo::findAssetsFolder())
     return 1;
   return orvo::runToExit([&] { return runGame(*options); });
