@@ -10,8 +10,16 @@ if [[ "${CI:-}" != true ]]; then
 fi
 
 # CI builds in folders of its own, so a developer's build folder is never configured afresh for
-# CI's options. It holds the code to the warnings it shows: any warning fails its build.
-BUILD_DIR=build-ci CMAKE_ARGS="${CMAKE_ARGS:-} -DORVO_WERROR=ON" bash scripts/build.sh
+# CI's options. Both builds are unity builds: each target's files are compiled a few at a time
+# as one, so the large headers (Vulkan-Hpp above all) are parsed once per batch instead of once
+# per file. A developer's build compiles file by file and so still shows a file missing an
+# include of its own.
+UNITY="-DCMAKE_UNITY_BUILD=ON"
+
+# The first holds the code to the warnings it shows: any warning fails its build. It leaves out
+# debug information, which a passing run never reads; the sanitizer pass keeps line tables for
+# its reports.
+BUILD_DIR=build-ci CMAKE_ARGS="${CMAKE_ARGS:-} $UNITY -DORVO_WERROR=ON -DORVO_DEBUG_INFO=OFF" bash scripts/build.sh
 run_suite build-ci "$@"
 
 # Then the suite once more built with AddressSanitizer and UndefinedBehaviorSanitizer, without the
@@ -19,5 +27,5 @@ run_suite build-ci "$@"
 # the sanitizers. The warnings were judged above: instrumented code makes the compiler warn falsely
 # (maybe-uninitialized, array-bounds inside the standard library), so this build does not make them
 # errors. The settings go to the build alone: the tests see the caller's environment.
-BUILD_DIR=build-ci-asan CMAKE_ARGS="-DORVO_SANITIZE=ON -DORVO_BUILD_BENCHMARKS=OFF" bash scripts/build.sh
+BUILD_DIR=build-ci-asan CMAKE_ARGS="$UNITY -DORVO_SANITIZE=ON -DORVO_BUILD_BENCHMARKS=OFF" bash scripts/build.sh
 run_suite build-ci-asan "$@"

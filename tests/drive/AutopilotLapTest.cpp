@@ -1,4 +1,5 @@
 #include "game/car/Autopilot.h"
+#include "DriveTestParts.h"
 #include "HeadlessRace.h"
 #include "ScratchPath.h"
 
@@ -15,9 +16,6 @@
 
 namespace orvo {
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
-constexpr int kMostFrames = 400 * 60; // far more than two laps at any sane pace
 
 // The first frame where something went wrong, with where on the lap it happened.
 struct Incident {

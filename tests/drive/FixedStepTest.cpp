@@ -1,3 +1,4 @@
+#include "DriveTestParts.h"
 #include "HeadlessRace.h"
 
 #include "KeyEvent.h"
@@ -25,22 +26,6 @@ namespace orvo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A record file of the test's own, in a folder gone afterwards.
-class RecordFolder {
-public:
-  explicit RecordFolder(const std::string& run) {
-    const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    path = fs::temp_directory_path() / fmt::format("orvo-fixed-step-{}-{}-{}", test, run, ::getpid());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~RecordFolder() { fs::remove_all(path); }
-  fs::path record() const { return path / "highscore.txt"; }
-
-private:
-  fs::path path;
-};
 
 struct FrameBudgetCase {
   float frameSeconds;

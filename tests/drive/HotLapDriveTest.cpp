@@ -1,3 +1,4 @@
+#include "DriveTestParts.h"
 #include "HeadlessRace.h"
 
 #include "game/car/Autopilot.h"
@@ -22,25 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr int kMostFrames = 400 * 60;
-
-// A folder of the test's own for the record and the ghost, gone afterwards.
-class RecordFolder {
-public:
-  RecordFolder() {
-    const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    path = fs::temp_directory_path() / fmt::format("orvo-hotlap-{}-{}", test, ::getpid());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~RecordFolder() { fs::remove_all(path); }
-  fs::path record() const { return path / "highscore.txt"; }
-  fs::path ghost() const { return ghostFileBeside(record()); }
-
-private:
-  fs::path path;
-};
 
 // One frame of an autopilot run as the game runs it, with what the test wants to see of it.
 struct Frame {

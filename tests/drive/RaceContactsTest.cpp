@@ -1,3 +1,4 @@
+#include "DriveTestParts.h"
 #include "HeadlessRace.h"
 #include "KeyEvent.h"
 #include "ScratchPath.h"
@@ -14,8 +15,6 @@
 
 namespace orvo {
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 // The real level with a car driven from the keyboard, stepped frame by frame as the game does.
 class RaceContacts : public ::testing::Test {

@@ -1,3 +1,4 @@
+#include "DriveTestParts.h"
 #include "HeadlessRace.h"
 
 #include "game/car/Autopilot.h"
@@ -20,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr int kMostFrames = 300 * 60;
 constexpr float kLateBy = 20.0f; // metres
 
 void sendTrigger(CarObject& car, SDL_GamepadAxis axis, float value) {

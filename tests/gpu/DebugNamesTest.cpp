@@ -4,6 +4,7 @@
 #include "framework/rhi/PipelineBuilder.h"
 
 #include "GpuTestContext.h"
+#include "TestShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,10 @@ TEST(DebugNames, EveryCreatorNamesItsObjectsWithTheirTypes) {
                                               .device = device});
   ASSERT_TRUE(descriptor) << descriptor.error().message;
 
-  const std::string shaderDir = ORVO_TEST_SHADER_DIR;
   const auto pipeline = PipelineBuilder()
                             .setName("NamedPipeline")
-                            .addShader({shaderDir + "/triangle.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-                            .addShader({shaderDir + "/triangle.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
+                            .addShader({test::kShaderDir + "/triangle.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+                            .addShader({test::kShaderDir + "/triangle.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
                             .addPushConstantRange({VK_SHADER_STAGE_FRAGMENT_BIT, 0, 16})
                             .addDescriptor(0, *descriptor)
                             .addMeshVertexInput(0)

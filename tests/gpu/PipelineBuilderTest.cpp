@@ -1,6 +1,7 @@
 #include "framework/rhi/PipelineBuilder.h"
 
 #include "GpuTestContext.h"
+#include "TestShaders.h"
 #include "framework/rhi/Vertex.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,11 @@ namespace {
 
 using test::testDevice;
 
-const std::string shaderDir = ORVO_TEST_SHADER_DIR;
-const std::string triangleVertex = shaderDir + "/triangle.vert.glsl";
-const std::string triangleFragment = shaderDir + "/triangle.frag.glsl";
+using test::kOpaqueBlend;
+using test::kShaderDir;
 
-constexpr VkPipelineColorBlendAttachmentState opaque{.blendEnable = VK_FALSE,
-                                                     .colorWriteMask =
-                                                         VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
-                                                         VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT};
+const std::string triangleVertex = kShaderDir + "/triangle.vert.glsl";
+const std::string triangleFragment = kShaderDir + "/triangle.frag.glsl";
 
 std::shared_ptr<Descriptor> uniformDescriptor(const char* name, uint32_t setCount,
                                               VkShaderStageFlags stages = VK_SHADER_STAGE_VERTEX_BIT) {
@@ -45,7 +43,7 @@ PipelineBuilder trianglePipeline(const char* name, uint32_t setCount = 1) {
       .addPushConstantRange({VK_SHADER_STAGE_FRAGMENT_BIT, 0, 16})
       .addDescriptor(0, uniformDescriptor("Placement", setCount))
       .addMeshVertexInput(0)
-      .addColorAttachment(VK_FORMAT_R8G8B8A8_UNORM, opaque)
+      .addColorAttachment(VK_FORMAT_R8G8B8A8_UNORM, kOpaqueBlend)
       .setDepthFormat(VK_FORMAT_D32_SFLOAT)
       .setCullMode(VK_CULL_MODE_NONE);
   return builder;
@@ -161,8 +159,8 @@ TEST(PipelineBuilder, MeshVertexInputIsTheVertexRecord) {
 TEST(PipelineBuilder, LinkedStatePointsAtItsVectors) {
   PipelineBuilder builder;
   builder.addMeshVertexInput(0)
-      .addColorAttachment(VK_FORMAT_R8G8B8A8_UNORM, opaque)
-      .addColorAttachment(VK_FORMAT_R16G16B16A16_SFLOAT, opaque)
+      .addColorAttachment(VK_FORMAT_R8G8B8A8_UNORM, kOpaqueBlend)
+      .addColorAttachment(VK_FORMAT_R16G16B16A16_SFLOAT, kOpaqueBlend)
       .setDepthFormat(VK_FORMAT_D32_SFLOAT)
       .setDepthBias(true);
   GraphicsPipelineState state = builder.getState();
@@ -212,15 +210,15 @@ TEST(Pipeline, BuildsPatchListsAndDepthBiasAndSortedSets) {
   // must keep its own copies.
   PipelineBuilder builder;
   builder.setName("TessellatedPipeline")
-      .addShader({shaderDir + "/patch.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-      .addShader({shaderDir + "/patch.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
-      .addShader({shaderDir + "/patch.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
-      .addShader({shaderDir + "/patch.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
+      .addShader({kShaderDir + "/patch.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+      .addShader({kShaderDir + "/patch.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
+      .addShader({kShaderDir + "/patch.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
+      .addShader({kShaderDir + "/patch.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
       .addDescriptor(2, uniformDescriptor("Set2", 1))
       .addDescriptor(0, uniformDescriptor("Set0", 1))
       .addDescriptor(1, uniformDescriptor("Set1", 1))
       .addMeshVertexInput(0)
-      .addColorAttachment(VK_FORMAT_R8G8B8A8_UNORM, opaque)
+      .addColorAttachment(VK_FORMAT_R8G8B8A8_UNORM, kOpaqueBlend)
       .setDepthFormat(VK_FORMAT_D32_SFLOAT)
       .setPatchControlPoints(4)
       .setPolygonMode(VK_POLYGON_MODE_LINE)

@@ -8,6 +8,7 @@
 #include "framework/rhi/Vertex.h"
 
 #include "GpuTestContext.h"
+#include "TestShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,8 @@ namespace {
 using test::GpuTestContext;
 using test::testDevice;
 
-const std::string shaderDir = ORVO_TEST_SHADER_DIR;
+using test::kOpaqueBlend;
+using test::kShaderDir;
 constexpr uint32_t size = 64;
 
 using Rgba = std::array<uint8_t, 4>;
@@ -102,18 +104,14 @@ TEST(Render, TriangleWithDepthAndPerFrameSetsReadsBackTheExpectedPixels) {
                                     .device = testDevice()})
                          .value();
 
-  const VkPipelineColorBlendAttachmentState opaque{.blendEnable = VK_FALSE,
-                                                   .colorWriteMask =
-                                                       VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
-                                                       VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT};
   const auto pipeline = PipelineBuilder()
                             .setName("TrianglePipeline")
-                            .addShader({shaderDir + "/triangle.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-                            .addShader({shaderDir + "/triangle.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
+                            .addShader({kShaderDir + "/triangle.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+                            .addShader({kShaderDir + "/triangle.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
                             .addPushConstantRange({VK_SHADER_STAGE_FRAGMENT_BIT, 0, 16})
                             .addDescriptor(0, descriptor)
                             .addMeshVertexInput(0)
-                            .addColorAttachment(color->getFormat(), opaque)
+                            .addColorAttachment(color->getFormat(), kOpaqueBlend)
                             .setDepthFormat(depth->getFormat())
                             .setCullMode(VK_CULL_MODE_NONE)
                             .build(testDevice());

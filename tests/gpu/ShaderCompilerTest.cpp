@@ -1,6 +1,7 @@
 #include "framework/rhi/ShaderCompiler.h"
 
 #include "GpuTestContext.h"
+#include "TestShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 using test::testDevice;
 
-const std::string shaderDir = ORVO_TEST_SHADER_DIR;
+using test::kShaderDir;
 constexpr uint32_t spirvMagic = 0x07230203;
 
 // A folder of shader files written by the test and removed afterwards.
@@ -112,8 +113,8 @@ TEST_F(ShaderFiles, CompilesByDetectedLanguage) {
 }
 
 TEST(ShaderStages, FollowTheOrderOfTheShaders) {
-  const std::string vertex = shaderDir + "/triangle.vert.glsl";
-  const std::string fragment = shaderDir + "/triangle.frag.glsl";
+  const std::string vertex = kShaderDir + "/triangle.vert.glsl";
+  const std::string fragment = kShaderDir + "/triangle.frag.glsl";
   const std::vector<ShaderInfo> shaders{{fragment, VK_SHADER_STAGE_FRAGMENT_BIT, "main"},
                                         {vertex, VK_SHADER_STAGE_VERTEX_BIT, "main"}};
   std::vector<ShaderStage> stages = createShaderStages(shaders, testDevice().get());
@@ -133,13 +134,13 @@ TEST(ShaderStages, FollowTheOrderOfTheShaders) {
 using ShaderFilesDeathTest = ShaderFiles;
 
 TEST_F(ShaderFilesDeathTest, CompileErrorsAreFatalWithTheCompilersMessage) {
-  const std::string path = shaderDir + "/broken.frag.glsl";
+  const std::string path = kShaderDir + "/broken.frag.glsl";
   EXPECT_DEATH(compileShader({path, VK_SHADER_STAGE_FRAGMENT_BIT, "main"}),
                "Failed to compile shader \\(.*broken\\.frag\\.glsl\\): .*undeclaredColor");
 }
 
 TEST_F(ShaderFilesDeathTest, StagesWithoutAKindAreFatal) {
-  const std::string path = shaderDir + "/triangle.vert.glsl";
+  const std::string path = kShaderDir + "/triangle.vert.glsl";
   EXPECT_DEATH(compileShader({path, VK_SHADER_STAGE_SUBPASS_SHADING_BIT_HUAWEI, "main"}),
                "Unknown shader kind for stage: .*SubpassShadingHUAWEI");
 }
@@ -151,7 +152,7 @@ TEST_F(ShaderFilesDeathTest, UnopenableFilesAreFatal) {
 }
 
 TEST_F(ShaderFilesDeathTest, StageCreationChecksDeviceAndFiles) {
-  const std::string vertex = shaderDir + "/triangle.vert.glsl";
+  const std::string vertex = kShaderDir + "/triangle.vert.glsl";
   const std::string missing = (dir / "gone.frag.glsl").string();
   EXPECT_DEATH(createShaderStages({{vertex, VK_SHADER_STAGE_VERTEX_BIT, "main"}}, nullptr), "Device is null");
   Device* device = testDevice().get();

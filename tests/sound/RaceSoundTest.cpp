@@ -1,4 +1,5 @@
 #include "game/sound/RaceSound.h"
+#include "DriveTestParts.h"
 #include "HeadlessRace.h"
 
 #include <SDL3/SDL.h>
@@ -10,8 +11,6 @@
 
 namespace orvo {
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 // The whole race without a window, with SDL's audio started on the driver the test names.
 class RaceSoundTest : public ::testing::Test {

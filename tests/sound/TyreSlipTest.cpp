@@ -1,5 +1,7 @@
 #include "game/sound/TyreSlip.h"
 
+#include "DriveTestParts.h"
+
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
@@ -7,8 +9,6 @@
 
 namespace orvo {
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 glm::vec3 heading(float yaw) {
   return {std::sin(yaw), 0.0f, std::cos(yaw)};

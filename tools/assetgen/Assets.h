@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace assetgen {
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
 
 // Shared by every step of one generator run.
 struct Context {

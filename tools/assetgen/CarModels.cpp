@@ -13,7 +13,6 @@ namespace assetgen {
 namespace level = orvo::level;
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 const glm::vec4 kCarbon{0.07f, 0.07f, 0.08f, 1.0f};
 const glm::vec4 kLiveryRed{0.78f, 0.05f, 0.06f, 1.0f};
 const glm::vec4 kLiveryWhite{0.95f, 0.95f, 0.95f, 1.0f};

@@ -17,8 +17,6 @@ namespace assetgen {
 namespace level = orvo::level;
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 // The direction a cube face pixel looks along (Vulkan's cube-map face conventions; faces in the
 // order +X, -X, +Y, -Y, +Z, -Z, s to the right and t downwards).
 glm::vec3 cubeDirection(int face, float s, float t) {

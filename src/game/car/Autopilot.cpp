@@ -21,7 +21,6 @@ constexpr size_t kSearchAhead = 40;    // line points searched ahead for the nea
 constexpr float kShiftCeilingRpm = 8600.0f; // never pick a gear that would run into the limiter
 constexpr float kShiftInterval = 0.3f;      // seconds between gear changes, as a hand on the paddles
 constexpr float kSpeedLead = 0.25f;         // seconds: the speed target is read this far ahead
-constexpr float kAxisScale = 32767.0f;
 
 glm::vec2 planar(const glm::vec3& v) {
   return {v.x, v.z};
@@ -147,7 +146,7 @@ void Autopilot::sendAxis(SDL_GamepadAxis axis, float value) {
   SDL_Event event{};
   event.gaxis.type = SDL_EVENT_GAMEPAD_AXIS_MOTION;
   event.gaxis.axis = static_cast<Uint8>(axis);
-  event.gaxis.value = static_cast<Sint16>(std::lround(std::clamp(value, -1.0f, 1.0f) * kAxisScale));
+  event.gaxis.value = static_cast<Sint16>(std::lround(std::clamp(value, -1.0f, 1.0f) * DriverInput::kAxisScale));
   car.onEvent(event);
 }
 

@@ -6,7 +6,6 @@ namespace orvo {
 
 namespace {
 
-constexpr float kAxisScale = 32767.0f;
 constexpr float kKeySteerRate = 2.0f;    // per second while A or D is held
 constexpr float kSteerReturnRate = 4.0f; // per second once released
 constexpr float kSteerSnap = 0.1f;

@@ -13,6 +13,8 @@ class DriverInput {
 public:
   // Stick and trigger travel below this counts as released.
   static constexpr float kDeadZone = 0.05f;
+  // A stick or trigger's full travel in an event's value.
+  static constexpr float kAxisScale = 32767.0f;
   // A gear change the driver asked for; the car makes it.
   enum class Shift { None, Up, Down };
 
