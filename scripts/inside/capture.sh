@@ -48,12 +48,18 @@ printf 'width=%s\nheight=%s\nfullscreen=0\nquality=auto\n' "${size%x*}" "${size#
 [[ -f "$build/ghost.txt" ]] && cp "$build/ghost.txt" "$workdir/"
 
 # Xvfb picks a free display itself and writes its number to the pipe once it takes connections.
+# Two servers looking for a free display at the same moment can take each other's socket, so
+# captures running side by side (two test suites at once) start their servers one at a time.
 mkfifo "$workdir/displayfd"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
+exec 9>"${TMPDIR:-/tmp}/orvo-capture-xvfb.lock"
+flock 9
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$workdir/displayfd" 9>&- >"$workdir/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$workdir"' EXIT
 display=""
 read -r -t 30 display <"$workdir/displayfd" || true
+flock -u 9
+exec 9>&-
 if [[ ! "$display" =~ ^[0-9]+$ ]]; then
   echo "capture: the virtual display (Xvfb) did not come up (it ended, or named no display within 30 s); its output:" >&2
   cat "$workdir/xvfb.log" >&2

@@ -18,8 +18,10 @@ std::string sizeText(std::pair<int32_t, int32_t> size) {
 SDLWindow::SDLWindow(const WindowInfo& info) {
   // The one start of SDL. Video is what the window needs; sound and game controllers are extras
   // a machine may lack (the game then runs silently, or with the keyboard alone).
-  if (!SDL_Init(SDL_INIT_VIDEO))
+  if (!SDL_Init(SDL_INIT_VIDEO)) {
+    spdlog::error("SDL's video did not start: {}", SDL_GetError());
     fatalError("Failed to initialize windowing system.");
+  }
   SDL_InitSubSystem(SDL_INIT_AUDIO);
   SDL_InitSubSystem(SDL_INIT_GAMEPAD);
 
