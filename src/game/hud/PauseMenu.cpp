@@ -128,10 +128,13 @@ void PauseMenu::drawCameraViewChoice(bool& thirdPersonView) {
     viewListOpen = false;
     return;
   }
-  // Said once per opening, so that a script driving the menu knows the list is there to pick from.
-  if (!viewListOpen)
+  // Said once per opening, so that a script driving the menu knows the list is there to pick from:
+  // not in the list's first frame, in which it is laid out unseen and takes no clicks, but in the
+  // next, once it is drawn where a click finds it.
+  if (!viewListOpen && !ImGui::IsWindowAppearing()) {
     logger->debug("Camera view list opened");
-  viewListOpen = true;
+    viewListOpen = true;
+  }
   for (int index = 0; index < IM_ARRAYSIZE(kCameraViews); ++index) {
     const bool selected = index == current;
     if (ImGui::Selectable(kCameraViews[index], selected) && !selected) {
