@@ -29,7 +29,7 @@ ShadowMap::ShadowMap(std::shared_ptr<rhi::VulkanContext> vulkanContext, Scene& s
               .layers = cascadeCount,
               .name = "ShadowMap_Image",
               .device = context->getDevice()},
-             {resolution, resolution}) {
+             {kFullResolution, kFullResolution}) {
   const auto device = context->getDevice();
   sampler = std::make_unique<rhi::Sampler>(device,
                                            VkSamplerCreateInfo{.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO,
@@ -63,7 +63,6 @@ ShadowMap::ShadowMap(std::shared_ptr<rhi::VulkanContext> vulkanContext, Scene& s
 void ShadowMap::setResolution(uint32_t size, Scene& scene, const rhi::GpuIdle& gpuIdle) {
   if (!target.follow({size, size}, gpuIdle))
     return;
-  resolution = size;
   scene.setShadowMap(target.getImage(), sampler->getHandle());
 }
 

@@ -27,7 +27,7 @@ public:
   // Remakes the image with layers of `size` pixels and hands it to the scene's set. Call before
   // anything of the frame is recorded: the old image is released at once.
   void setResolution(uint32_t size, Scene& scene, const rhi::GpuIdle& gpuIdle);
-  uint32_t getResolution() const { return resolution; }
+  uint32_t getResolution() const { return target.getExtent().width; }
 
   // Draws every shadow-casting object of the scene into the layers and leaves the image ready for
   // the fragment shaders.
@@ -47,7 +47,6 @@ public:
 
 private:
   std::shared_ptr<rhi::VulkanContext> context;
-  uint32_t resolution = kFullResolution;
   rhi::RenderTarget target;
   std::unique_ptr<rhi::Sampler> sampler;
   std::shared_ptr<rhi::Pipeline> pipeline;
