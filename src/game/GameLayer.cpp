@@ -16,6 +16,7 @@
 #include "game/telemetry/TelemetryCsv.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -52,13 +53,18 @@ GameLayer::GameLayer()
   startup.mark("models");
   std::unique_ptr<RaceTextures> loadedTextures = loadTextures(meshes);
   startup.mark("textures");
-  std::shared_ptr<rhi::Image> terrainShadow = bakeTerrainShadow(*loadedTextures, meshes.terrainGrid);
-  startup.mark("terrain bake");
-  const std::shared_ptr<rhi::Descriptor> textureArray = buildTextureArray(*loadedTextures, terrainShadow.get());
+  // The scene's sets are complete before the bake binds them: no set may change while the GPU
+  // may still be reading it.
   auto shadows = std::make_unique<ShadowMap>(context, *scene);
-  pipelines = createBasicPipelines(*loadedTextures, textureArray, sceneSetsWithShadows(*shadows));
+  const std::shared_ptr<rhi::Descriptor> sceneSets = sceneSetsWithShadows(*shadows);
+  // The bake runs on the GPU while the pipelines and the world are made; it is waited for before
+  // the first frame.
+  std::optional<TerrainShadowBake> bake = bakeTerrainShadow(*loadedTextures, meshes.terrainGrid, sceneSets);
+  startup.mark("terrain bake");
+  const std::shared_ptr<rhi::Descriptor> textureArray =
+      buildTextureArray(*loadedTextures, bake ? &bake->image() : nullptr);
+  pipelines = createBasicPipelines(*loadedTextures, textureArray, sceneSets);
   textures = std::move(loadedTextures);
-  globalTerrainShadowMap = std::move(terrainShadow);
   shadowMap = std::move(shadows);
   startup.mark("pipelines");
 
@@ -85,7 +91,11 @@ GameLayer::GameLayer()
                                                                 .passTimer = &Application::get()->getPassTimer(),
                                                                 .logger = logger});
   ghostCar = std::move(ghost);
+  startup.mark("world");
 
+  if (bake)
+    globalTerrainShadowMap = std::move(*bake).finish();
+  startup.mark("terrain bake wait");
   applyQuality(context->getDevice()->waitIdle());
 
   const float aspect = context->getSwapchain().getAspectRatio();
@@ -100,7 +110,7 @@ GameLayer::GameLayer()
   race->getHotLap().loadGhost();
   sound = std::make_unique<RaceSound>(logger, videoSettings.volume);
   race->getTelemetry().loadRecord();
-  startup.mark("world");
+  startup.mark("camera and records");
 }
 
 RaceMeshes GameLayer::loadModels() const {
@@ -150,16 +160,18 @@ std::unique_ptr<RaceTextures> GameLayer::loadTextures(const RaceMeshes& models) 
   return loaded;
 }
 
-std::shared_ptr<rhi::Image> GameLayer::bakeTerrainShadow(const RaceTextures& loaded,
-                                                         std::shared_ptr<Geometry> terrainGrid) const {
+std::optional<TerrainShadowBake> GameLayer::bakeTerrainShadow(const RaceTextures& loaded,
+                                                              std::shared_ptr<Geometry> terrainGrid,
+                                                              std::shared_ptr<rhi::Descriptor> sceneSets) const {
   // Without its height map there are no mountains to draw or to cast a shadow.
   if (!loaded.hasTexture("heightmap"))
-    return nullptr;
-  return orvo::bakeTerrainShadow(*context, {.scene = scene->getDescriptor(),
-                                            .heightmap = loaded.getDescriptor("heightmap"),
-                                            .heightmapTexture = loaded.getDescriptor("heightmap texture"),
-                                            .grid = std::move(terrainGrid),
-                                            .terrainModel = GameObject(mountainTerrainInfo({}, {})).modelMatrix()});
+    return std::nullopt;
+  return std::make_optional<TerrainShadowBake>(
+      *context, TerrainBakeInputs{.scene = std::move(sceneSets),
+                                  .heightmap = loaded.getDescriptor("heightmap"),
+                                  .heightmapTexture = loaded.getDescriptor("heightmap texture"),
+                                  .grid = std::move(terrainGrid),
+                                  .terrainModel = GameObject(mountainTerrainInfo({}, {})).modelMatrix()});
 }
 
 std::shared_ptr<rhi::Descriptor> GameLayer::buildTextureArray(RaceTextures& loaded, const rhi::Image* terrainShadow) {

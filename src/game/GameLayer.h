@@ -17,6 +17,7 @@
 #include "game/render/RaceRenderer.h"
 #include "game/render/RaceTextures.h"
 #include "game/render/ShadowMap.h"
+#include "game/render/TerrainBake.h"
 #include "game/sound/RaceSound.h"
 #include "game/telemetry/TelemetryPage.h"
 
@@ -24,6 +25,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace orvo {
 
@@ -77,9 +79,9 @@ public:
 private:
   RaceMeshes loadModels() const;
   std::unique_ptr<RaceTextures> loadTextures(const RaceMeshes& models) const;
-  // The mountains' shadow, baked once; none without the height map.
-  std::shared_ptr<rhi::Image> bakeTerrainShadow(const RaceTextures& loaded,
-                                                std::shared_ptr<Geometry> terrainGrid) const;
+  // Starts baking the mountains' shadow, once; none without the height map.
+  std::optional<TerrainShadowBake> bakeTerrainShadow(const RaceTextures& loaded, std::shared_ptr<Geometry> terrainGrid,
+                                                     std::shared_ptr<rhi::Descriptor> sceneSets) const;
   // The texture array, with the baked shadow in its slot.
   static std::shared_ptr<rhi::Descriptor> buildTextureArray(RaceTextures& loaded, const rhi::Image* terrainShadow);
   // The scene's sets once they hold the shadow map, which the pipelines' shaders sample.

@@ -160,6 +160,10 @@ void VulkanContext::chooseGpu() {
 }
 
 void VulkanContext::immediateSubmit(const std::function<void(const vk::CommandBuffer&)>& record) {
+  submit(record).wait();
+}
+
+PendingSubmission VulkanContext::submit(const std::function<void(const vk::CommandBuffer&)>& record) {
   const VkCommandBufferAllocateInfo allocateInfo{.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,
                                                  .commandPool = commandPool,
                                                  .level = VK_COMMAND_BUFFER_LEVEL_PRIMARY,
@@ -176,14 +180,16 @@ void VulkanContext::immediateSubmit(const std::function<void(const vk::CommandBu
   record(vk::CommandBuffer(commandBuffer));
   vk::CommandBuffer(commandBuffer).end();
 
+  const VkFenceCreateInfo fenceInfo{.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+  VkFence done = VK_NULL_HANDLE;
+  if (const VkResult result = vkCreateFence(device->getHandle(), &fenceInfo, nullptr, &done); result != VK_SUCCESS)
+    fatalError("Error: {}", resultName(result));
   const VkSubmitInfo submitInfo{.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO,
                                 .commandBufferCount = 1,
                                 .pCommandBuffers = &commandBuffer};
-  if (const VkResult result = vkQueueSubmit(device->getQueue(), 1, &submitInfo, VK_NULL_HANDLE);
-      result != VK_SUCCESS)
+  if (const VkResult result = vkQueueSubmit(device->getQueue(), 1, &submitInfo, done); result != VK_SUCCESS)
     fatalError("Error: {}", resultName(result));
-  vk::Queue(device->getQueue()).waitIdle();
-  vkFreeCommandBuffers(device->getHandle(), commandPool, 1, &commandBuffer);
+  return PendingSubmission(device, commandPool, commandBuffer, done);
 }
 
 std::expected<FrameContext, std::string> VulkanContext::beginFrame() {

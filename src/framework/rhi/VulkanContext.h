@@ -5,6 +5,7 @@
 #include "FrameContext.h"
 #include "FrameSync.h"
 #include "IWindow.h"
+#include "PendingSubmission.h"
 #include "Swapchain.h"
 
 #include <expected>
@@ -38,6 +39,9 @@ public:
 
   // Records one-off commands and returns once the GPU has run them.
   void immediateSubmit(const std::function<void(const vk::CommandBuffer&)>& record);
+  // Records one-off commands and submits them without waiting: the host goes on while the queue
+  // runs them, until the result is waited for or let go.
+  [[nodiscard]] PendingSubmission submit(const std::function<void(const vk::CommandBuffer&)>& record);
 
   std::expected<FrameContext, std::string> beginFrame();
   void endFrame(const FrameContext& frame);

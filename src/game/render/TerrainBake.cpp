@@ -6,7 +6,6 @@
 #include "framework/ShadowCascades.h"
 #include "framework/rhi/Buffer.h"
 #include "framework/rhi/PipelineBuilder.h"
-#include "framework/rhi/RenderTarget.h"
 
 #include <algorithm>
 
@@ -38,34 +37,36 @@ glm::mat4 terrainBakeMatrix() {
   return wholeWorldShadowMatrix(glm::normalize(kSunDirection));
 }
 
-std::shared_ptr<rhi::Image> bakeTerrainShadow(rhi::VulkanContext& context, const TerrainBakeInputs& inputs) {
-  rhi::RenderTarget target({.format = rhi::kDepthFormat,
-                            .usage = VK_IMAGE_USAGE_SAMPLED_BIT,
-                            .name = "GlobalTerrainShadowMap",
-                            .device = context.getDevice()},
-                           {kTerrainShadowResolution, kTerrainShadowResolution});
+TerrainShadowBake::TerrainShadowBake(rhi::VulkanContext& context, const TerrainBakeInputs& inputs)
+    : target({.format = rhi::kDepthFormat,
+              .usage = VK_IMAGE_USAGE_SAMPLED_BIT,
+              .name = "GlobalTerrainShadowMap",
+              .device = context.getDevice()},
+             {kTerrainShadowResolution, kTerrainShadowResolution}),
+      pipeline(rhi::PipelineBuilder()
+                   .setName("TerrainBakePipeline")
+                   .addDescriptor(0, inputs.scene)
+                   .addDescriptor(1, inputs.heightmap)
+                   .addDescriptor(2, inputs.heightmapTexture)
+                   .addPushConstantRange({VK_SHADER_STAGE_ALL_GRAPHICS, 0, sizeof(ObjectPushConstants)})
+                   .addMeshVertexInput(0)
+                   .addShader({"assets/shaders/terrain.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+                   .addShader({"assets/shaders/terrain.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
+                   .addShader(
+                       {"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
+                   .setPatchControlPoints(4)
+                   .setDepthFormat(rhi::kDepthFormat)
+                   .configure([](rhi::GraphicsPipelineState& state) {
+                     state.depthStencil.depthTestEnable = VK_TRUE;
+                     state.depthStencil.depthWriteEnable = VK_TRUE;
+                     state.depthStencil.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
+                   })
+                   .build(context.getDevice())),
+      drawing(submit(context, inputs.terrainModel, *inputs.grid)) {}
 
-  const auto pipeline =
-      rhi::PipelineBuilder()
-          .setName("TerrainBakePipeline")
-          .addDescriptor(0, inputs.scene)
-          .addDescriptor(1, inputs.heightmap)
-          .addDescriptor(2, inputs.heightmapTexture)
-          .addPushConstantRange({VK_SHADER_STAGE_ALL_GRAPHICS, 0, sizeof(ObjectPushConstants)})
-          .addMeshVertexInput(0)
-          .addShader({"assets/shaders/terrain.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-          .addShader({"assets/shaders/terrain.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
-          .addShader({"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
-          .setPatchControlPoints(4)
-          .setDepthFormat(rhi::kDepthFormat)
-          .configure([](rhi::GraphicsPipelineState& state) {
-            state.depthStencil.depthTestEnable = VK_TRUE;
-            state.depthStencil.depthWriteEnable = VK_TRUE;
-            state.depthStencil.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
-          })
-          .build(context.getDevice());
-
-  const ObjectPushConstants block{.model = terrainBakeMatrix() * inputs.terrainModel,
+rhi::PendingSubmission TerrainShadowBake::submit(rhi::VulkanContext& context, const glm::mat4& terrainModel,
+                                                 const Geometry& grid) {
+  const ObjectPushConstants block{.model = terrainBakeMatrix() * terrainModel,
                                   .baseColor = glm::vec4(0.0f),
                                   .material = glm::vec4(0.0f),
                                   .reserved = 0,
@@ -73,17 +74,21 @@ std::shared_ptr<rhi::Image> bakeTerrainShadow(rhi::VulkanContext& context, const
                                   .bakePass = 1};
   // The bake runs before any frame: every set it binds is the first of its descriptor.
   FrameContext firstFrame{};
-  context.immediateSubmit([&](const vk::CommandBuffer& cmd) {
+  return context.submit([&](const vk::CommandBuffer& cmd) {
     const VkCommandBuffer commandBuffer = cmd;
     target.transition(commandBuffer, rhi::kDepthAttachmentState, rhi::Contents::Discard);
     target.beginDepthRendering(commandBuffer);
     firstFrame.commandBuffer = cmd;
     pipeline->bind(firstFrame, cmd);
     pipeline->pushConstants(&block, cmd, 0);
-    recordGridInSmallDraws(commandBuffer, *inputs.grid);
+    recordGridInSmallDraws(commandBuffer, grid);
     vkCmdEndRendering(commandBuffer);
     target.transition(commandBuffer, rhi::kFragmentSampledState);
   });
+}
+
+std::shared_ptr<rhi::Image> TerrainShadowBake::finish() && {
+  drawing.wait();
   // Baked once, the image follows no size from here on.
   return std::move(target).release();
 }
