@@ -64,9 +64,11 @@ float cascadeShadow(vec3 worldPosition, vec3 normal) {
         return 1.0;
     }
     // Near the eye, five bilinear compare taps (the centre twice and the four diagonals one texel
-    // out) soften the edges; further away one tap is as good and far cheaper.
+    // out) soften the edges; further away one tap is as good and far cheaper. So is one tap of a
+    // cascade at half the resolution: its texels are twice as wide, and its bilinear tap alone
+    // spreads an edge over about as much ground as the five taps of a full one.
     float lit = texture(shadowMap, vec4(uv, cascade, ndc.z));
-    if (cascade > 0) {
+    if (cascade > 0 || size < float(kCascadeResolution)) {
         return lit;
     }
     float texel = 1.0 / size;

@@ -14,7 +14,8 @@ void writeCascadeInclude(Context& context) {
   std::filesystem::create_directories(context.shaders());
   std::ofstream(context.shaders() / "shadow_cascades.inc.glsl", std::ios::trunc)
       << "// Written by the asset generator from the shadow cascades' description.\n"
-      << fmt::format("const int kCascadeCount = {};\n", orvo::kCascadeCount);
+      << fmt::format("const int kCascadeCount = {};\n", orvo::kCascadeCount)
+      << fmt::format("const int kCascadeResolution = {};\n", orvo::kCascadeResolution);
 }
 
 } // namespace assetgen
