@@ -48,14 +48,24 @@ printf 'width=%s\nheight=%s\nfullscreen=0\nquality=auto\n' "${size%x*}" "${size#
 [[ -f "$build/ghost.txt" ]] && cp "$build/ghost.txt" "$workdir/"
 
 # Xvfb picks a free display itself and writes its number to the pipe once it takes connections.
-# Two servers looking for a free display at the same moment can take each other's socket, so
-# captures running side by side (two test suites at once) start their servers one at a time.
+# Two servers looking for a free display at the same moment can take each other's socket, and so
+# can a server that is shutting down, which removes its socket files as it ends. So captures
+# running side by side (two test suites at once) start and stop their servers one at a time, and
+# a capture waits for its server to be gone before it lets the next one start.
+xvfb_lock="${TMPDIR:-/tmp}/orvo-capture-xvfb.lock"
+stop_xvfb() {
+  {
+    flock 9
+    kill $xvfb 2>/dev/null || true
+    wait $xvfb 2>/dev/null || true
+  } 9>"$xvfb_lock"
+}
 mkfifo "$workdir/displayfd"
-exec 9>"${TMPDIR:-/tmp}/orvo-capture-xvfb.lock"
+exec 9>"$xvfb_lock"
 flock 9
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$workdir/displayfd" 9>&- >"$workdir/xvfb.log" 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$workdir"' EXIT
+trap 'stop_xvfb; rm -rf "$workdir"' EXIT
 display=""
 read -r -t 30 display <"$workdir/displayfd" || true
 flock -u 9
@@ -79,7 +89,16 @@ for _ in $(seq 600); do
   kill -0 $game 2>/dev/null || break
   sleep 0.1
 done
-[[ -n "$window" ]] || { echo "capture: the game's window never appeared; log in $out/orvo.log" >&2; exit 1; }
+if [[ -z "$window" ]]; then
+  echo "capture: the game's window never appeared; log in $out/orvo.log" >&2
+  if kill -0 $xvfb 2>/dev/null; then
+    echo "capture: the virtual display :$display is still running; its output:" >&2
+  else
+    echo "capture: the virtual display :$display has ended; its output:" >&2
+  fi
+  cat "$workdir/xvfb.log" >&2
+  exit 1
+fi
 xdotool windowfocus "$window" 2>/dev/null || true
 
 if [[ -n "$start_after" ]]; then
