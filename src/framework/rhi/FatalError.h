@@ -8,6 +8,7 @@ namespace orvo {
 
 // Logs the message at critical level and halts the process at once, without unwinding.
 // For programming errors and start-up failures that leave nothing sensible to continue with.
+// Threads that fail together log one message: the first; the others never return either.
 [[noreturn]] void fatalError(std::string_view message);
 
 // The argument is coloured like every error text in the log (pale violet red).
