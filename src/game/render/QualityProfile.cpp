@@ -5,9 +5,15 @@ namespace orvo {
 QualityProfile qualityProfile(GraphicsQuality quality) {
   switch (quality) {
   case GraphicsQuality::Low:
-    return {.dynamicResolution = true, .shadowResolution = kCascadeResolution / 2, .terrainEdgePixels = 48};
+    return {.dynamicResolution = true,
+            .shadowResolution = kCascadeResolution / 2,
+            .terrainEdgePixels = 48,
+            .anisotropicFiltering = false};
   case GraphicsQuality::Medium:
-    return {.dynamicResolution = true, .shadowResolution = kCascadeResolution, .terrainEdgePixels = 32};
+    return {.dynamicResolution = true,
+            .shadowResolution = kCascadeResolution,
+            .terrainEdgePixels = 32,
+            .anisotropicFiltering = false};
   case GraphicsQuality::Full:
   case GraphicsQuality::Auto:
     break;

@@ -53,12 +53,19 @@ std::vector<uint8_t> widenToRgba(const uint8_t* pixels, size_t pixelCount, int32
 
 RaceTextures::RaceTextures(std::shared_ptr<rhi::VulkanContext> vulkanContext) : context(std::move(vulkanContext)) {
   const auto device = context->getDevice();
-  textureSampler = std::make_unique<rhi::Sampler>(
-      device, samplerInfo(VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_REPEAT, true, 16.0f));
-  cubeSampler = std::make_unique<rhi::Sampler>(
-      device, samplerInfo(VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, true, 0.0f));
+  for (const bool anisotropic : {false, true}) {
+    FilterSamplers& filter = filters[anisotropic ? 1 : 0];
+    filter.texture = std::make_unique<rhi::Sampler>(
+        device, samplerInfo(VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_REPEAT, anisotropic, 16.0f));
+    filter.cube = std::make_unique<rhi::Sampler>(
+        device, samplerInfo(VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, anisotropic, 0.0f));
+  }
   terrainShadowSampler = std::make_unique<rhi::Sampler>(
       device, samplerInfo(VK_FILTER_NEAREST, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, false, 0.0f));
+}
+
+const RaceTextures::FilterSamplers& RaceTextures::currentFilter() const {
+  return filters[anisotropicFiltering ? 1 : 0];
 }
 
 std::shared_ptr<rhi::Descriptor> RaceTextures::singleTextureDescriptor(const rhi::Image& image,
@@ -70,15 +77,32 @@ std::shared_ptr<rhi::Descriptor> RaceTextures::singleTextureDescriptor(const rhi
        .device = context->getDevice()});
   if (!descriptor)
     fatalError("Failed to create a texture descriptor: {}", descriptor.error().message);
+  writeSingleTexture(**descriptor, image, sampler);
+  return *descriptor;
+}
+
+void RaceTextures::writeSingleTexture(const rhi::Descriptor& descriptor, const rhi::Image& image,
+                                      VkSampler sampler) const {
   const VkDescriptorImageInfo imageInfo{sampler, image.getImageView(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
   const VkWriteDescriptorSet write{.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
-                                   .dstSet = (*descriptor)->getSet(0),
+                                   .dstSet = descriptor.getSet(0),
                                    .dstBinding = 0,
                                    .descriptorCount = 1,
                                    .descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
                                    .pImageInfo = &imageInfo};
   vkUpdateDescriptorSets(context->getDevice()->getHandle(), 1, &write, 0, nullptr);
-  return *descriptor;
+}
+
+void RaceTextures::setAnisotropicFiltering(bool on, const rhi::GpuIdle&) {
+  if (on == anisotropicFiltering)
+    return;
+  anisotropicFiltering = on;
+  for (const auto& [name, image] : textures)
+    writeSingleTexture(*textureDescriptors.at(name), *image, currentFilter().texture->getHandle());
+  for (const auto& [name, cube] : cubemaps)
+    writeSingleTexture(*textureDescriptors.at(name), *cube, currentFilter().cube->getHandle());
+  if (textureArray)
+    writeTextureArray();
 }
 
 void RaceTextures::loadTexture(int32_t width, int32_t height, int32_t channels, const void* pixels, std::string name,
@@ -95,7 +119,7 @@ void RaceTextures::loadTexture(int32_t width, int32_t height, int32_t channels, 
                        .pixels = pixels};
   const UploadPath path = uploadPathFor(*context->getDevice(), format);
   auto image = uploadTexture(*context, data, format, name, path);
-  textureDescriptors.insert_or_assign(name, singleTextureDescriptor(*image, textureSampler->getHandle()));
+  textureDescriptors.insert_or_assign(name, singleTextureDescriptor(*image, currentFilter().texture->getHandle()));
   textures.insert_or_assign(name, std::move(image));
   spdlog::debug("Loaded texture: {} [HostImageCopy={}]", name, hostImageCopyName(path));
 }
@@ -142,19 +166,13 @@ void RaceTextures::loadCubemap() {
   }
   const UploadPath path = uploadPathFor(*context->getDevice(), VK_FORMAT_R8G8B8A8_UNORM);
   auto cube = uploadCubemap(*context, pixels, path);
-  textureDescriptors.insert_or_assign("cubemap", singleTextureDescriptor(*cube, cubeSampler->getHandle()));
+  textureDescriptors.insert_or_assign("cubemap", singleTextureDescriptor(*cube, currentFilter().cube->getHandle()));
   cubemaps.insert_or_assign("cubemap", std::move(cube));
   spdlog::debug("Loaded texture: {} [HostImageCopy={}]", "cubemap", hostImageCopyName(path));
 }
 
 void RaceTextures::buildTextureArray(const rhi::Image* terrainShadow) {
-  std::map<std::string, VkImageView, std::less<>> views;
-  for (const auto& [name, image] : textures)
-    views.emplace(name, image->getImageView());
-  const auto entries = textureArrayEntries(views, textureSampler->getHandle(),
-                                           terrainShadow != nullptr ? terrainShadow->getImageView() : VK_NULL_HANDLE,
-                                           terrainShadowSampler->getHandle());
-
+  terrainShadowView = terrainShadow != nullptr ? terrainShadow->getImageView() : VK_NULL_HANDLE;
   auto descriptor = rhi::Descriptor::create({.bindings = {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
                                                            kTextureSlotCount, VK_SHADER_STAGE_ALL_GRAPHICS, nullptr}},
                                              .setCount = 1,
@@ -163,6 +181,15 @@ void RaceTextures::buildTextureArray(const rhi::Image* terrainShadow) {
   if (!descriptor)
     fatalError("Failed to create the texture array: {}", descriptor.error().message);
   textureArray = *descriptor;
+  writeTextureArray();
+}
+
+void RaceTextures::writeTextureArray() const {
+  std::map<std::string, VkImageView, std::less<>> views;
+  for (const auto& [name, image] : textures)
+    views.emplace(name, image->getImageView());
+  const auto entries = textureArrayEntries(views, currentFilter().texture->getHandle(), terrainShadowView,
+                                           terrainShadowSampler->getHandle());
   const VkWriteDescriptorSet write{.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
                                    .dstSet = textureArray->getSet(0),
                                    .dstBinding = 0,

@@ -2,11 +2,13 @@
 
 #include "framework/Model.h"
 #include "framework/rhi/Descriptor.h"
+#include "framework/rhi/GpuIdle.h"
 #include "framework/rhi/Image.h"
 #include "framework/rhi/Sampler.h"
 #include "framework/rhi/VulkanContext.h"
 
 #include <filesystem>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +38,10 @@ public:
   void loadCubemap();
   // Writes the texture array from the slot table; `terrainShadow` fills its slot when given.
   void buildTextureArray(const rhi::Image* terrainShadow);
+  // Whether the colour textures and the sky are filtered anisotropically (8x, the default) or
+  // trilinearly. Every set that samples them is rewritten, so no recorded frame may still use them.
+  void setAnisotropicFiltering(bool on, const rhi::GpuIdle& gpuIdle);
+  bool isAnisotropicFiltering() const { return anisotropicFiltering; }
 
   bool hasTexture(const std::string& name) const { return textures.contains(name); }
   const std::shared_ptr<rhi::Image>& getTexture(const std::string& name) const { return textures.at(name); }
@@ -47,18 +53,28 @@ public:
   const std::shared_ptr<rhi::Descriptor>& getTextureArray() const { return textureArray; }
 
 private:
+  // The samplers of one filtering: repeating and mip-mapped for every 2D texture and the array's
+  // colour slots; clamped to the edge, level 0 only, for the sky cube.
+  struct FilterSamplers {
+    std::unique_ptr<rhi::Sampler> texture;
+    std::unique_ptr<rhi::Sampler> cube;
+  };
+
+  const FilterSamplers& currentFilter() const;
   std::shared_ptr<rhi::Descriptor> singleTextureDescriptor(const rhi::Image& image, VkSampler sampler) const;
+  void writeSingleTexture(const rhi::Descriptor& descriptor, const rhi::Image& image, VkSampler sampler) const;
+  void writeTextureArray() const;
 
   std::shared_ptr<rhi::VulkanContext> context;
   std::map<std::string, std::shared_ptr<rhi::Image>> textures;
   std::map<std::string, std::shared_ptr<rhi::Image>> cubemaps;
   std::map<std::string, std::shared_ptr<rhi::Descriptor>> textureDescriptors;
-  // Repeating, mip-mapped and anisotropic: every 2D texture and the array's colour slots.
-  std::unique_ptr<rhi::Sampler> textureSampler;
-  // Clamped to the edge, level 0 only: the sky cube.
-  std::unique_ptr<rhi::Sampler> cubeSampler;
+  // Trilinear, then anisotropic.
+  std::array<FilterSamplers, 2> filters;
+  bool anisotropicFiltering = true;
   // Clamped and unfiltered: the baked depth, which the shaders filter themselves.
   std::unique_ptr<rhi::Sampler> terrainShadowSampler;
+  VkImageView terrainShadowView = VK_NULL_HANDLE;
   std::shared_ptr<rhi::Descriptor> textureArray;
 };
 
