@@ -36,14 +36,19 @@ TEST(TerrainGrid, OnePatchPerCellInRowOrder) {
 TEST(TerrainGrid, TheMountainsPatchesSpanThirtyThreeCellsAndCoverTheWholeGrid) {
   const TerrainGrid grid(level::kMountainGridSize, level::kMountainGridSize, 1.0f, kMountainCellsPerPatch);
   const auto& indices = grid.getIndices();
-  ASSERT_EQ(indices.size(), 31u * 31u * 4u);
-  EXPECT_EQ((std::array{indices[0], indices[1], indices[2], indices[3]}),
-            (std::array<uint32_t, 4>{0, 33 * 1024, 33 * 1024 + 33, 33}));
-  // The last patch ends on the grid's last vertex, so the mountains reach the height map's edge.
-  EXPECT_EQ(indices[indices.size() - 2], 1048575u);
-  // Every patch spans the same stretch of texture, which the shaders turn into their finest level.
   const auto& v = grid.getVertices();
+  ASSERT_EQ(indices.size(), 31u * 31u * 4u);
+  ASSERT_EQ(v.size(), 32u * 32u) << "the patches' corners alone";
+  EXPECT_EQ((std::array{indices[0], indices[1], indices[2], indices[3]}), (std::array<uint32_t, 4>{0, 32, 33, 1}));
+  // The last patch ends on the grid's last point, so the mountains reach the height map's edge.
+  EXPECT_EQ(indices[indices.size() - 2], 1023u);
+  EXPECT_EQ(v.back().position, glm::vec3(511.0f, 0.0f, 511.0f));
+  EXPECT_EQ(v.back().textureCoord, glm::vec2(1.0f, 1.0f));
+  // Every patch spans the same stretch of texture, which the shaders turn into their finest level,
+  // and lies where its cells do on the one-vertex-per-point grid.
   EXPECT_FLOAT_EQ((v[indices[3]].textureCoord.x - v[indices[0]].textureCoord.x) * 1023.0f, 33.0f);
+  EXPECT_FLOAT_EQ((v[indices[1]].textureCoord.y - v[indices[0]].textureCoord.y) * 1023.0f, 33.0f);
+  EXPECT_EQ(v[indices[2]].position, glm::vec3(-512.0f + 33.0f, 0.0f, -512.0f + 33.0f));
 }
 
 TEST(TerrainGridDeathTest, PatchesThatDoNotFitTheGridStop) {

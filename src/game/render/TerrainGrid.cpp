@@ -12,25 +12,28 @@ TerrainGrid::TerrainGrid(int32_t columns, int32_t rows, float spacing, int32_t c
       (rows - 1) % cellsPerPatch != 0)
     fatalError(fmt::format("A terrain grid of {} x {} points cannot be split into patches of {} x {} cells", columns,
                            rows, cellsPerPatch, cellsPerPatch));
-  const auto c = static_cast<uint32_t>(columns);
-  const auto r = static_cast<uint32_t>(rows);
-  vertices.reserve(static_cast<size_t>(c) * r);
-  for (uint32_t i = 0; i < r; ++i) {
-    for (uint32_t j = 0; j < c; ++j) {
-      vertices.push_back({.position = {(static_cast<float>(j) - static_cast<float>(columns) * 0.5f) * spacing, 0.0f,
-                                       (static_cast<float>(i) - static_cast<float>(rows) * 0.5f) * spacing},
+  // Only the patches' corners are vertices: the tessellation stages place every point between.
+  const auto n = static_cast<uint32_t>(cellsPerPatch);
+  const uint32_t cornerColumns = static_cast<uint32_t>(columns - 1) / n + 1;
+  const uint32_t cornerRows = static_cast<uint32_t>(rows - 1) / n + 1;
+  vertices.reserve(static_cast<size_t>(cornerColumns) * cornerRows);
+  for (uint32_t i = 0; i < cornerRows; ++i) {
+    for (uint32_t j = 0; j < cornerColumns; ++j) {
+      const auto x = static_cast<float>(j * n);
+      const auto z = static_cast<float>(i * n);
+      vertices.push_back({.position = {(x - static_cast<float>(columns) * 0.5f) * spacing, 0.0f,
+                                       (z - static_cast<float>(rows) * 0.5f) * spacing},
                           .normal = {0.0f, 1.0f, 0.0f},
-                          .textureCoord = {static_cast<float>(j) / static_cast<float>(columns - 1),
-                                           static_cast<float>(i) / static_cast<float>(rows - 1)}});
+                          .textureCoord = {x / static_cast<float>(columns - 1), z / static_cast<float>(rows - 1)}});
     }
   }
   patchControlPoints = 4;
-  const auto n = static_cast<uint32_t>(cellsPerPatch);
-  indices.reserve(static_cast<size_t>((c - 1) / n) * ((r - 1) / n) * 4);
-  for (uint32_t i = 0; i + n < r; i += n) {
-    for (uint32_t j = 0; j + n < c; j += n) {
+  const uint32_t c = cornerColumns;
+  indices.reserve(static_cast<size_t>(cornerColumns - 1) * (cornerRows - 1) * 4);
+  for (uint32_t i = 0; i + 1 < cornerRows; ++i) {
+    for (uint32_t j = 0; j + 1 < cornerColumns; ++j) {
       const uint32_t b = i * c + j;
-      indices.insert(indices.end(), {b, b + n * c, b + n * c + n, b + n});
+      indices.insert(indices.end(), {b, b + c, b + c + 1, b + 1});
     }
   }
 }

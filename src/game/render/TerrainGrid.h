@@ -7,9 +7,11 @@
 namespace orvo {
 
 // A flat grid of quad patches in the XZ plane, centred on the origin, that the terrain pipeline's
-// tessellation stages lift onto the height map. One vertex per grid point, row by row; one
-// four-point patch (b, b + n x columns, b + n x columns + n, b + n) per n x n cells, where n is
-// cellsPerPatch and must divide both cell counts.
+// tessellation stages lift onto the height map. Each patch spans n x n cells of a grid of
+// columns x rows points, where n is cellsPerPatch and must divide both cell counts. The vertices
+// are the patches' corners alone, row by row (every n-th grid point, k = (columns - 1) / n + 1 of
+// them to a row); one four-point patch (b, b + k, b + k + 1, b + 1) per corner b but the last row
+// and column.
 // The mountains' grid is split into patches of 33 x 33 cells (1023 = 31 x 33). The GPU this game
 // is tested on runs the tessellation control stage patch by patch on one thread, at over a
 // microsecond a patch however little it splits: 11-cell patches (8,649 of them) cost 12 ms of a
