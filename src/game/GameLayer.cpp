@@ -313,7 +313,7 @@ void GameLayer::applyQuality(const rhi::GpuIdle& gpuIdle) {
   // Before anything of this frame is recorded.
   shadowMap->setResolution(profile.shadowResolution, *scene, gpuIdle);
   renderer->setDynamicResolution(profile.dynamicResolution, gpuIdle);
-  textures->setAnisotropicFiltering(profile.anisotropicFiltering, gpuIdle);
+  textures->setAnisotropicScenery(profile.anisotropicScenery, gpuIdle);
   race->getObjects().mountainTerrain->setEdgePixels(profile.terrainEdgePixels);
   logger->info("Graphics quality: {} on {} ({}){}", qualityName(quality), context->getDevice()->getName(),
                choice.reason,

@@ -45,13 +45,13 @@ TEST(GraphicsQuality, NamesReadBackAndFullIsTheDesignedPicture) {
   EXPECT_FALSE(full.dynamicResolution);
   EXPECT_EQ(full.shadowResolution, ShadowMap::kFullResolution);
   EXPECT_EQ(full.terrainEdgePixels, 0) << "the terrain shaders' own detail";
-  EXPECT_TRUE(full.anisotropicFiltering);
+  EXPECT_TRUE(full.anisotropicScenery);
   for (const GraphicsQuality lower : {GraphicsQuality::Low, GraphicsQuality::Medium}) {
     const QualityProfile profile = qualityProfile(lower);
     EXPECT_TRUE(profile.dynamicResolution);
     EXPECT_LE(profile.shadowResolution, full.shadowResolution);
     EXPECT_GT(profile.terrainEdgePixels, 24) << "coarser than the shaders' own 24 pixels";
-    EXPECT_FALSE(profile.anisotropicFiltering);
+    EXPECT_FALSE(profile.anisotropicScenery);
   }
 }
 

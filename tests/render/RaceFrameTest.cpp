@@ -298,14 +298,14 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
       EXPECT_EQ(game->getQuality(), GraphicsQuality::Full);
       EXPECT_FALSE(renderer.isDynamicResolution());
       EXPECT_EQ(game->getShadowMap().getResolution(), 2048u);
-      EXPECT_TRUE(game->getTextures().isAnisotropicFiltering());
+      EXPECT_TRUE(game->getTextures().isAnisotropicScenery());
       game->setAskedQuality(GraphicsQuality::Low);
       break;
     case 22:
       EXPECT_EQ(game->getQuality(), GraphicsQuality::Low);
       EXPECT_TRUE(renderer.isDynamicResolution());
       EXPECT_EQ(game->getShadowMap().getResolution(), qualityProfile(GraphicsQuality::Low).shadowResolution);
-      EXPECT_FALSE(game->getTextures().isAnisotropicFiltering());
+      EXPECT_FALSE(game->getTextures().isAnisotropicScenery());
       break;
     default:
       break;

@@ -8,12 +8,12 @@ QualityProfile qualityProfile(GraphicsQuality quality) {
     return {.dynamicResolution = true,
             .shadowResolution = kCascadeResolution / 2,
             .terrainEdgePixels = 48,
-            .anisotropicFiltering = false};
+            .anisotropicScenery = false};
   case GraphicsQuality::Medium:
     return {.dynamicResolution = true,
             .shadowResolution = kCascadeResolution,
             .terrainEdgePixels = 32,
-            .anisotropicFiltering = false};
+            .anisotropicScenery = false};
   case GraphicsQuality::Full:
   case GraphicsQuality::Auto:
     break;

@@ -19,10 +19,11 @@ struct QualityProfile {
   // The mountains' tessellated edges aim for this many pixels (of a view 1000 high); larger is
   // coarser, 0 keeps the terrain shaders' own detail.
   int32_t terrainEdgePixels = 0;
-  // The colour textures and the sky filtered with an 8x anisotropic footprint, else trilinearly.
-  // On the CPU renderer each anisotropic read takes several trilinear ones wherever a surface is
-  // seen at a slant, as the track and the ground are all the time.
-  bool anisotropicFiltering = true;
+  // The scenery's textures and the sky filtered with an 8x anisotropic footprint, else trilinearly
+  // (the car's own always are: its nose is seen at a slant right before the eye). On the CPU
+  // renderer each anisotropic read takes several trilinear ones wherever a surface is seen at a
+  // slant, as the track and the ground are all the time.
+  bool anisotropicScenery = true;
 };
 
 // The profile of a setting other than Auto (which chooseQuality resolves first).

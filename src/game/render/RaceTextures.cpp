@@ -49,6 +49,18 @@ std::vector<uint8_t> widenToRgba(const uint8_t* pixels, size_t pixelCount, int32
   return rgba;
 }
 
+// The car's own textures, kept sharp whatever the scenery's filtering: the livery, the tyres, the
+// cockpit and every face of the steering wheel.
+constexpr auto kCarSlots = [] {
+  std::array<uint32_t, 10> slots{};
+  slots[0] = slotIndex(TextureSlot::Livery);
+  slots[1] = slotIndex(TextureSlot::Rubber);
+  slots[2] = slotIndex(TextureSlot::Cockpit);
+  for (int gear = 0; gear <= 6; ++gear)
+    slots[static_cast<size_t>(3 + gear)] = static_cast<uint32_t>(steeringWheelSlot(gear));
+  return slots;
+}();
+
 } // namespace
 
 RaceTextures::RaceTextures(std::shared_ptr<rhi::VulkanContext> vulkanContext) : context(std::move(vulkanContext)) {
@@ -64,8 +76,8 @@ RaceTextures::RaceTextures(std::shared_ptr<rhi::VulkanContext> vulkanContext) : 
       device, samplerInfo(VK_FILTER_NEAREST, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, false, 0.0f));
 }
 
-const RaceTextures::FilterSamplers& RaceTextures::currentFilter() const {
-  return filters[anisotropicFiltering ? 1 : 0];
+const RaceTextures::FilterSamplers& RaceTextures::sceneryFilter() const {
+  return filters[anisotropicScenery ? 1 : 0];
 }
 
 std::shared_ptr<rhi::Descriptor> RaceTextures::singleTextureDescriptor(const rhi::Image& image,
@@ -93,14 +105,14 @@ void RaceTextures::writeSingleTexture(const rhi::Descriptor& descriptor, const r
   vkUpdateDescriptorSets(context->getDevice()->getHandle(), 1, &write, 0, nullptr);
 }
 
-void RaceTextures::setAnisotropicFiltering(bool on, const rhi::GpuIdle&) {
-  if (on == anisotropicFiltering)
+void RaceTextures::setAnisotropicScenery(bool on, const rhi::GpuIdle&) {
+  if (on == anisotropicScenery)
     return;
-  anisotropicFiltering = on;
+  anisotropicScenery = on;
   for (const auto& [name, image] : textures)
-    writeSingleTexture(*textureDescriptors.at(name), *image, currentFilter().texture->getHandle());
+    writeSingleTexture(*textureDescriptors.at(name), *image, sceneryFilter().texture->getHandle());
   for (const auto& [name, cube] : cubemaps)
-    writeSingleTexture(*textureDescriptors.at(name), *cube, currentFilter().cube->getHandle());
+    writeSingleTexture(*textureDescriptors.at(name), *cube, sceneryFilter().cube->getHandle());
   if (textureArray)
     writeTextureArray();
 }
@@ -119,7 +131,7 @@ void RaceTextures::loadTexture(int32_t width, int32_t height, int32_t channels, 
                        .pixels = pixels};
   const UploadPath path = uploadPathFor(*context->getDevice(), format);
   auto image = uploadTexture(*context, data, format, name, path);
-  textureDescriptors.insert_or_assign(name, singleTextureDescriptor(*image, currentFilter().texture->getHandle()));
+  textureDescriptors.insert_or_assign(name, singleTextureDescriptor(*image, sceneryFilter().texture->getHandle()));
   textures.insert_or_assign(name, std::move(image));
   spdlog::debug("Loaded texture: {} [HostImageCopy={}]", name, hostImageCopyName(path));
 }
@@ -166,7 +178,7 @@ void RaceTextures::loadCubemap() {
   }
   const UploadPath path = uploadPathFor(*context->getDevice(), VK_FORMAT_R8G8B8A8_UNORM);
   auto cube = uploadCubemap(*context, pixels, path);
-  textureDescriptors.insert_or_assign("cubemap", singleTextureDescriptor(*cube, currentFilter().cube->getHandle()));
+  textureDescriptors.insert_or_assign("cubemap", singleTextureDescriptor(*cube, sceneryFilter().cube->getHandle()));
   cubemaps.insert_or_assign("cubemap", std::move(cube));
   spdlog::debug("Loaded texture: {} [HostImageCopy={}]", "cubemap", hostImageCopyName(path));
 }
@@ -188,8 +200,13 @@ void RaceTextures::writeTextureArray() const {
   std::map<std::string, VkImageView, std::less<>> views;
   for (const auto& [name, image] : textures)
     views.emplace(name, image->getImageView());
-  const auto entries = textureArrayEntries(views, currentFilter().texture->getHandle(), terrainShadowView,
-                                           terrainShadowSampler->getHandle());
+  auto entries = textureArrayEntries(views, sceneryFilter().texture->getHandle(), terrainShadowView,
+                                     terrainShadowSampler->getHandle());
+  for (const uint32_t slot : kCarSlots)
+    entries[slot].sampler = filters[1].texture->getHandle();
+  // Without a bake its slot shows the fallback texture, sampled as the fallback's own slot is.
+  if (terrainShadowView == VK_NULL_HANDLE)
+    entries[kTerrainShadowSlot] = entries[kFallbackSlot];
   const VkWriteDescriptorSet write{.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
                                    .dstSet = textureArray->getSet(0),
                                    .dstBinding = 0,

@@ -38,10 +38,11 @@ public:
   void loadCubemap();
   // Writes the texture array from the slot table; `terrainShadow` fills its slot when given.
   void buildTextureArray(const rhi::Image* terrainShadow);
-  // Whether the colour textures and the sky are filtered anisotropically (8x, the default) or
-  // trilinearly. Every set that samples them is rewritten, so no recorded frame may still use them.
-  void setAnisotropicFiltering(bool on, const rhi::GpuIdle& gpuIdle);
-  bool isAnisotropicFiltering() const { return anisotropicFiltering; }
+  // Whether the scenery's textures and the sky are filtered anisotropically (8x, the default) or
+  // trilinearly; the car's own textures always are. Every set that samples them is rewritten, so no
+  // recorded frame may still use them.
+  void setAnisotropicScenery(bool on, const rhi::GpuIdle& gpuIdle);
+  bool isAnisotropicScenery() const { return anisotropicScenery; }
 
   bool hasTexture(const std::string& name) const { return textures.contains(name); }
   const std::shared_ptr<rhi::Image>& getTexture(const std::string& name) const { return textures.at(name); }
@@ -60,7 +61,7 @@ private:
     std::unique_ptr<rhi::Sampler> cube;
   };
 
-  const FilterSamplers& currentFilter() const;
+  const FilterSamplers& sceneryFilter() const;
   std::shared_ptr<rhi::Descriptor> singleTextureDescriptor(const rhi::Image& image, VkSampler sampler) const;
   void writeSingleTexture(const rhi::Descriptor& descriptor, const rhi::Image& image, VkSampler sampler) const;
   void writeTextureArray() const;
@@ -71,7 +72,7 @@ private:
   std::map<std::string, std::shared_ptr<rhi::Descriptor>> textureDescriptors;
   // Trilinear, then anisotropic.
   std::array<FilterSamplers, 2> filters;
-  bool anisotropicFiltering = true;
+  bool anisotropicScenery = true;
   // Clamped and unfiltered: the baked depth, which the shaders filter themselves.
   std::unique_ptr<rhi::Sampler> terrainShadowSampler;
   VkImageView terrainShadowView = VK_NULL_HANDLE;
