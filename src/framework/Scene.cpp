@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 
 namespace orvo {
@@ -97,7 +98,7 @@ void Scene::onUpdate(float deltaSeconds, FrameContext& frame) {
   cameraUniform = camera->computeUniform(aspect);
   cameraBuffers.at(frame.frameIndex)->setData(&cameraUniform, sizeof(cameraUniform));
 
-  sun = sunFor(cameraUniform.view, aspect);
+  sun = sunFor(cameraUniform.view, aspect, shadowCascades);
   uploadSun(frame.gpuIdle);
 }
 
@@ -105,7 +106,11 @@ void Scene::uploadSun(const rhi::GpuIdle&) {
   directionalLight->setData(&sun, sizeof(sun));
 }
 
-DirectionalLight Scene::sunFor(const glm::mat4& view, float aspect) {
+void Scene::setShadowCascades(uint32_t count) {
+  shadowCascades = std::clamp(count, 1u, kCascadeCount);
+}
+
+DirectionalLight Scene::sunFor(const glm::mat4& view, float aspect, uint32_t cascades) {
   const glm::vec3 direction = glm::normalize(kSunDirection);
   DirectionalLight sun;
   sun.direction = glm::vec4(direction, 0.0f);
@@ -113,6 +118,8 @@ DirectionalLight Scene::sunFor(const glm::mat4& view, float aspect) {
     sun.cascadeViewProjections[c] = cascadeMatrix(kCascadeRanges[c].nearPlane, kCascadeRanges[c].farPlane,
                                                   kCascadeFovYRadians, aspect, view, direction);
   }
+  for (uint32_t c = cascades; c < kCascadeCount; ++c)
+    sun.cascadeSplits[static_cast<glm::length_t>(c)] = kCascadeRanges[cascades - 1].farPlane;
   sun.wholeWorldViewProjection = wholeWorldShadowMatrix(direction);
   return sun;
 }

@@ -61,8 +61,14 @@ public:
   // The sun's block as last uploaded.
   const DirectionalLight& getSun() const { return sun; }
 
-  // The sun's block for a camera with view matrix `view` and a viewport of the given aspect.
-  static DirectionalLight sunFor(const glm::mat4& view, float aspect);
+  // How many shadow cascades are drawn, nearest first: all of them unless a lighter setting asks for
+  // fewer (at least one). Beyond the last drawn cascade's far distance the sun casts no shadow.
+  void setShadowCascades(uint32_t count);
+  uint32_t getShadowCascades() const { return shadowCascades; }
+
+  // The sun's block for a camera with view matrix `view` and a viewport of the given aspect, with
+  // the first `cascades` cascades in use: the splits of the others end where the last used one does.
+  static DirectionalLight sunFor(const glm::mat4& view, float aspect, uint32_t cascades = kCascadeCount);
 
 private:
   // One light buffer serves every frame slot: rewriting it is safe only once the GPU has finished
@@ -77,6 +83,7 @@ private:
   std::shared_ptr<rhi::Buffer> directionalLight;
   CameraUniform cameraUniform;
   DirectionalLight sun;
+  uint32_t shadowCascades = kCascadeCount;
   std::shared_ptr<rhi::Descriptor> descriptor;
   std::vector<std::shared_ptr<rhi::Buffer>> cameraBuffers;
 };

@@ -46,12 +46,14 @@ TEST(GraphicsQuality, NamesReadBackAndFullIsTheDesignedPicture) {
   EXPECT_EQ(full.shadowResolution, ShadowMap::kFullResolution);
   EXPECT_EQ(full.terrainEdgePixels, 0) << "the terrain shaders' own detail";
   EXPECT_TRUE(full.anisotropicScenery);
+  EXPECT_EQ(full.shadowCascades, kCascadeCount);
   for (const GraphicsQuality lower : {GraphicsQuality::Low, GraphicsQuality::Medium}) {
     const QualityProfile profile = qualityProfile(lower);
     EXPECT_TRUE(profile.dynamicResolution);
     EXPECT_LE(profile.shadowResolution, full.shadowResolution);
     EXPECT_GT(profile.terrainEdgePixels, 24) << "coarser than the shaders' own 24 pixels";
     EXPECT_FALSE(profile.anisotropicScenery);
+    EXPECT_GE(profile.shadowCascades, 3u) << "the shadows reach 300 m at least";
   }
 }
 

@@ -194,6 +194,31 @@ TEST(SceneGpu, EachUpdateWritesOnlyTheCameraBufferOfItsFrameSlot) {
   expectMatrixNear(sun.wholeWorldViewProjection, wholeWorldShadowMatrix(d), 1e-7f, "whole world");
 }
 
+// With fewer cascades in use, the unused ones' slices end where the last used one does, so the
+// shaders find no cascade beyond it; the ones in use keep their matrices.
+TEST(SceneGpu, FewerCascadesEndTheShadowsAtTheLastOnesFarDistance) {
+  Scene scene(sharedContext());
+  scene.setCamera(std::make_unique<DebugCamera>(1.0f, glm::vec3(10.0f, 20.0f, 30.0f), -60.0f, -15.0f));
+  const struct {
+    uint32_t asked, used;
+    glm::vec4 splits;
+  } rows[] = {{3, 3, {25.0f, 100.0f, 300.0f, 300.0f}},
+              {1, 1, {25.0f, 25.0f, 25.0f, 25.0f}},
+              {0, 1, {25.0f, 25.0f, 25.0f, 25.0f}},
+              {9, 4, {25.0f, 100.0f, 300.0f, 2000.0f}}};
+  for (const auto& row : rows) {
+    scene.setShadowCascades(row.asked);
+    EXPECT_EQ(scene.getShadowCascades(), row.used) << row.asked << " asked";
+    FrameContext frame{.frameIndex = 0};
+    scene.onUpdate(0.016f, frame);
+    const auto sun = readBack<DirectionalLight>(*scene.getDirectionalLightBuffer());
+    EXPECT_EQ(sun.cascadeSplits, row.splits) << row.asked << " asked";
+    const DirectionalLight all = Scene::sunFor(scene.getCameraUniform().view, swapchainAspect());
+    for (uint32_t c = 0; c < row.used; ++c)
+      EXPECT_EQ(sun.cascadeViewProjections[c], all.cascadeViewProjections[c]) << "cascade " << c;
+  }
+}
+
 TEST(SceneGpu, EventsAndTimeReachCameraAndObjectsInOrder) {
   std::vector<std::string> log;
   Scene scene(sharedContext());

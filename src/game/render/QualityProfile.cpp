@@ -7,6 +7,7 @@ QualityProfile qualityProfile(GraphicsQuality quality) {
   case GraphicsQuality::Low:
     return {.dynamicResolution = true,
             .shadowResolution = kCascadeResolution / 2,
+            .shadowCascades = kCascadeCount - 1,
             .terrainEdgePixels = 48,
             .anisotropicScenery = false};
   case GraphicsQuality::Medium:

@@ -16,6 +16,8 @@ struct QualityProfile {
   // The 3-D picture is drawn at a scale that follows the GPU time and scaled up to the window.
   bool dynamicResolution = false;
   uint32_t shadowResolution = kCascadeResolution;
+  // The shadow cascades drawn, nearest first; beyond the last one's far distance nothing casts.
+  uint32_t shadowCascades = kCascadeCount;
   // The mountains' tessellated edges aim for this many pixels (of a view 1000 high); larger is
   // coarser, 0 keeps the terrain shaders' own detail.
   int32_t terrainEdgePixels = 0;

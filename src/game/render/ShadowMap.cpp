@@ -89,7 +89,8 @@ void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
   vkCmdSetDepthBias(commandBuffer, 1.0f, 0.0f, 1.5f);
   pipeline->bind(frame, frame.commandBuffer);
 
-  for (uint32_t cascade = 0; cascade < cascadeCount; ++cascade) {
+  // Layers beyond the cascades in use are left as they are: no shader reads them.
+  for (uint32_t cascade = 0; cascade < scene.getShadowCascades(); ++cascade) {
     target.beginDepthRendering(commandBuffer, cascade);
     const glm::mat4& light = scene.getSun().cascadeViewProjections[cascade];
     for (const auto& object : scene.getObjects()) {

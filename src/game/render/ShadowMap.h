@@ -29,8 +29,8 @@ public:
   void setResolution(uint32_t size, Scene& scene, const rhi::GpuIdle& gpuIdle);
   uint32_t getResolution() const { return target.getExtent().width; }
 
-  // Draws every shadow-casting object of the scene into the layers and leaves the image ready for
-  // the fragment shaders.
+  // Draws every shadow-casting object of the scene into the layers of the cascades the scene uses
+  // and leaves the image ready for the fragment shaders.
   void recordShadowPass(FrameContext& frame, Scene& scene);
 
   const rhi::Image& getImage() const { return target.getImage(); }
