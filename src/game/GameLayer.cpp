@@ -16,6 +16,7 @@
 #include "game/telemetry/TelemetryCsv.h"
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -53,6 +54,13 @@ GameLayer::GameLayer()
   startup.mark("models");
   std::unique_ptr<RaceTextures> loadedTextures = loadTextures(meshes);
   startup.mark("textures");
+  // A pipeline needs only the layouts of the sets it binds, so the race's pipelines (and the
+  // upscaler, where the setting draws through it) are compiled on other threads while the shadow
+  // map is made and the bake is started; the sets are written meanwhile.
+  loadedTextures->buildTextureArray();
+  std::future<RacePipelines> racePipelines =
+      std::async(std::launch::async, createRacePipelines, pipelineInputs(*loadedTextures));
+  std::future<std::unique_ptr<Upscaler>> upscaler = startUpscaler();
   // The scene's sets are complete before the bake binds them: no set may change while the GPU
   // may still be reading it.
   auto shadows = std::make_unique<ShadowMap>(context, *scene);
@@ -61,9 +69,9 @@ GameLayer::GameLayer()
   // the first frame.
   std::optional<TerrainShadowBake> bake = bakeTerrainShadow(*loadedTextures, meshes.terrainGrid, sceneSets);
   startup.mark("terrain bake");
-  const std::shared_ptr<rhi::Descriptor> textureArray =
-      buildTextureArray(*loadedTextures, bake ? &bake->image() : nullptr);
-  pipelines = createBasicPipelines(*loadedTextures, textureArray, sceneSets);
+  if (bake)
+    loadedTextures->setTerrainShadow(bake->image());
+  pipelines = racePipelines.get();
   textures = std::move(loadedTextures);
   shadowMap = std::move(shadows);
   startup.mark("pipelines");
@@ -89,6 +97,7 @@ GameLayer::GameLayer()
                                                                 .mountains = objects.mountainTerrain,
                                                                 .ghost = ghost.get(),
                                                                 .passTimer = &Application::get()->getPassTimer(),
+                                                                .upscaler = upscaler.valid() ? upscaler.get() : nullptr,
                                                                 .logger = logger});
   ghostCar = std::move(ghost);
   startup.mark("world");
@@ -174,26 +183,30 @@ std::optional<TerrainShadowBake> GameLayer::bakeTerrainShadow(const RaceTextures
                                   .terrainModel = GameObject(mountainTerrainInfo({}, {})).modelMatrix()});
 }
 
-std::shared_ptr<rhi::Descriptor> GameLayer::buildTextureArray(RaceTextures& loaded, const rhi::Image* terrainShadow) {
-  loaded.buildTextureArray(terrainShadow);
-  return loaded.getTextureArray();
-}
-
 std::shared_ptr<rhi::Descriptor> GameLayer::sceneSetsWithShadows(const ShadowMap& shadows) const {
   scene->setShadowMap(shadows.getImage(), shadows.getSampler());
   return scene->getDescriptor();
 }
 
-RacePipelines GameLayer::createBasicPipelines(const RaceTextures& loaded, std::shared_ptr<rhi::Descriptor> textureArray,
-                                              std::shared_ptr<rhi::Descriptor> sceneSets) const {
+RacePipelineInputs GameLayer::pipelineInputs(const RaceTextures& loaded) const {
   const bool mountains = loaded.hasTexture("heightmap");
-  return createRacePipelines({.device = context->getDevice(),
-                              .colorFormat = context->getSwapchain().getFormat(),
-                              .scene = std::move(sceneSets),
-                              .textureArray = std::move(textureArray),
-                              .cubemap = loaded.getDescriptor("cubemap"),
-                              .heightmap = mountains ? loaded.getDescriptor("heightmap") : nullptr,
-                              .heightmapTexture = loaded.getDescriptor("heightmap texture")});
+  return {.device = context->getDevice(),
+          .colorFormat = context->getSwapchain().getFormat(),
+          .scene = scene->getDescriptor(),
+          .textureArray = loaded.getTextureArray(),
+          .cubemap = loaded.getDescriptor("cubemap"),
+          .heightmap = mountains ? loaded.getDescriptor("heightmap") : nullptr,
+          .heightmapTexture = loaded.getDescriptor("heightmap texture")};
+}
+
+std::future<std::unique_ptr<Upscaler>> GameLayer::startUpscaler() const {
+  const QualityChoice choice =
+      chooseQuality(videoSettings.quality, context->getDevice()->getProperties().properties.deviceType);
+  if (!qualityProfile(choice.quality).dynamicResolution)
+    return {};
+  return std::async(std::launch::async, [device = context->getDevice(), format = context->getSwapchain().getFormat()] {
+    return std::make_unique<Upscaler>(device, format);
+  });
 }
 
 GameLayer::~GameLayer() {
@@ -312,6 +325,7 @@ void GameLayer::applyQuality(const rhi::GpuIdle& gpuIdle) {
   const QualityProfile profile = qualityProfile(quality);
   // Before anything of this frame is recorded.
   shadowMap->setResolution(profile.shadowResolution, *scene, gpuIdle);
+  scene->setShadowCascades(profile.shadowCascades);
   renderer->setDynamicResolution(profile.dynamicResolution, gpuIdle);
   textures->setAnisotropicScenery(profile.anisotropicScenery, gpuIdle);
   race->getObjects().mountainTerrain->setEdgePixels(profile.terrainEdgePixels);

@@ -24,6 +24,7 @@
 #include <spdlog/logger.h>
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -82,12 +83,13 @@ private:
   // Starts baking the mountains' shadow, once; none without the height map.
   std::optional<TerrainShadowBake> bakeTerrainShadow(const RaceTextures& loaded, std::shared_ptr<Geometry> terrainGrid,
                                                      std::shared_ptr<rhi::Descriptor> sceneSets) const;
-  // The texture array, with the baked shadow in its slot.
-  static std::shared_ptr<rhi::Descriptor> buildTextureArray(RaceTextures& loaded, const rhi::Image* terrainShadow);
   // The scene's sets once they hold the shadow map, which the pipelines' shaders sample.
   std::shared_ptr<rhi::Descriptor> sceneSetsWithShadows(const ShadowMap& shadows) const;
-  RacePipelines createBasicPipelines(const RaceTextures& loaded, std::shared_ptr<rhi::Descriptor> textureArray,
-                                     std::shared_ptr<rhi::Descriptor> sceneSets) const;
+  // What the race's pipelines bind: the scene's sets and the loaded textures' sets.
+  RacePipelineInputs pipelineInputs(const RaceTextures& loaded) const;
+  // Compiles the upscaler on another thread when the setting the run starts with draws through
+  // it; nothing otherwise (the first switch to such a setting makes it then).
+  std::future<std::unique_ptr<Upscaler>> startUpscaler() const;
   void toggleCamera();
   HudView hudView() const;
   void handOverToPlayer();

@@ -299,6 +299,7 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
       EXPECT_FALSE(renderer.isDynamicResolution());
       EXPECT_EQ(game->getShadowMap().getResolution(), 2048u);
       EXPECT_TRUE(game->getTextures().isAnisotropicScenery());
+      EXPECT_EQ(application->getScene()->getShadowCascades(), ShadowMap::cascadeCount);
       game->setAskedQuality(GraphicsQuality::Low);
       break;
     case 22:
@@ -306,6 +307,7 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
       EXPECT_TRUE(renderer.isDynamicResolution());
       EXPECT_EQ(game->getShadowMap().getResolution(), qualityProfile(GraphicsQuality::Low).shadowResolution);
       EXPECT_FALSE(game->getTextures().isAnisotropicScenery());
+      EXPECT_EQ(application->getScene()->getShadowCascades(), qualityProfile(GraphicsQuality::Low).shadowCascades);
       break;
     default:
       break;

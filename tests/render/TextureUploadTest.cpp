@@ -146,7 +146,7 @@ TEST_F(ScratchAssets, ATextureLoadedTwiceReplacesTheFirstAndTheArrayShowsIt) {
   EXPECT_FALSE(textures.loadHeightmap("assets/textures/no such map.png"));
   textures.loadCubemap();
   EXPECT_EQ(textures.getCubemap()->getExtent().width, 512u);
-  textures.buildTextureArray(nullptr);
+  textures.buildTextureArray();
   EXPECT_NE(textures.getTextureArray(), nullptr);
 }
 

@@ -32,16 +32,17 @@ RaceRenderer::RaceRenderer(Parts rendererParts)
       passTimer(*parts.passTimer), shadowPass(passTimer.addPass("shadow")), mainPass(passTimer.addPass("main")),
       terrainPass(passTimer.addPass("terrain")), flarePass(passTimer.addPass("flare")),
       upscalePass(passTimer.addPass("upscale")) {
+  upscaler = std::move(parts.upscaler);
   occlusionQueryPool =
       vk::Device(parts.context->getDevice()->getHandle())
           .createQueryPoolUnique({{}, vk::QueryType::eOcclusion, parts.context->getSwapchain().getImageCount(), {}});
 }
 
 void RaceRenderer::setDynamicResolution(bool on, const rhi::GpuIdle& gpuIdle) {
+  // The upscaler stays for the next switch back: only its source image is let go.
   if (!on) {
     dynamicResolution.reset();
     sceneColor.reset();
-    upscaler.reset();
     renderScale = 1.0f;
     return;
   }
@@ -55,7 +56,8 @@ void RaceRenderer::setDynamicResolution(bool on, const rhi::GpuIdle& gpuIdle) {
                                                                          .name = "SceneColor",
                                                                          .device = device},
                                                    swapchain.getExtent());
-  upscaler = std::make_unique<Upscaler>(device, swapchain.getFormat());
+  if (!upscaler)
+    upscaler = std::make_unique<Upscaler>(device, swapchain.getFormat());
   upscaler->setSource(sceneColor->getImage(), gpuIdle);
 }
 

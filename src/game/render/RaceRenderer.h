@@ -42,6 +42,8 @@ public:
     GameObject* ghost = nullptr;
     // Shared with the rest of the frame, which starts it.
     rhi::PassTimer* passTimer = nullptr;
+    // Made ahead for dynamic resolution; made when first needed if empty.
+    std::unique_ptr<Upscaler> upscaler;
     std::shared_ptr<spdlog::logger> logger;
   };
   explicit RaceRenderer(Parts parts);

@@ -183,8 +183,7 @@ void RaceTextures::loadCubemap() {
   spdlog::debug("Loaded texture: {} [HostImageCopy={}]", "cubemap", hostImageCopyName(path));
 }
 
-void RaceTextures::buildTextureArray(const rhi::Image* terrainShadow) {
-  terrainShadowView = terrainShadow != nullptr ? terrainShadow->getImageView() : VK_NULL_HANDLE;
+void RaceTextures::buildTextureArray() {
   auto descriptor = rhi::Descriptor::create({.bindings = {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
                                                            kTextureSlotCount, VK_SHADER_STAGE_ALL_GRAPHICS, nullptr}},
                                              .setCount = 1,
@@ -193,6 +192,11 @@ void RaceTextures::buildTextureArray(const rhi::Image* terrainShadow) {
   if (!descriptor)
     fatalError("Failed to create the texture array: {}", descriptor.error().message);
   textureArray = *descriptor;
+  writeTextureArray();
+}
+
+void RaceTextures::setTerrainShadow(const rhi::Image& terrainShadow) {
+  terrainShadowView = terrainShadow.getImageView();
   writeTextureArray();
 }
 

@@ -36,8 +36,11 @@ public:
   // The six sky faces as "cubemap". Faces that differ from the first in size are fatal, naming
   // the face file.
   void loadCubemap();
-  // Writes the texture array from the slot table; `terrainShadow` fills its slot when given.
-  void buildTextureArray(const rhi::Image* terrainShadow);
+  // Makes the texture array and writes it from the slot table, with the fallback texture in the
+  // terrain shadow's slot until setTerrainShadow.
+  void buildTextureArray();
+  // Shows the baked terrain shadow in its slot. No recorded frame may use the array yet.
+  void setTerrainShadow(const rhi::Image& terrainShadow);
   // Whether the scenery's textures and the sky are filtered anisotropically (8x, the default) or
   // trilinearly; the car's own textures always are. Every set that samples them is rewritten, so no
   // recorded frame may still use them.
