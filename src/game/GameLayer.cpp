@@ -199,10 +199,12 @@ RacePipelineInputs GameLayer::pipelineInputs(const RaceTextures& loaded) const {
           .heightmapTexture = loaded.getDescriptor("heightmap texture")};
 }
 
+QualityChoice GameLayer::askedQualityOnThisDevice() const {
+  return chooseQuality(videoSettings.quality, context->getDevice()->getProperties().properties.deviceType);
+}
+
 std::future<std::unique_ptr<Upscaler>> GameLayer::startUpscaler() const {
-  const QualityChoice choice =
-      chooseQuality(videoSettings.quality, context->getDevice()->getProperties().properties.deviceType);
-  if (!qualityProfile(choice.quality).dynamicResolution)
+  if (!qualityProfile(askedQualityOnThisDevice().quality).dynamicResolution)
     return {};
   return std::async(std::launch::async, [device = context->getDevice(), format = context->getSwapchain().getFormat()] {
     return std::make_unique<Upscaler>(device, format);
@@ -319,8 +321,7 @@ void GameLayer::placeGhost() {
 
 void GameLayer::applyQuality(const rhi::GpuIdle& gpuIdle) {
   appliedAsk = videoSettings.quality;
-  const QualityChoice choice =
-      chooseQuality(appliedAsk, context->getDevice()->getProperties().properties.deviceType);
+  const QualityChoice choice = askedQualityOnThisDevice();
   quality = choice.quality;
   const QualityProfile profile = qualityProfile(quality);
   // Before anything of this frame is recorded.

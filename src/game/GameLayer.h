@@ -13,6 +13,7 @@
 #include "game/hud/PauseMenu.h"
 #include "game/laps/GhostCarObject.h"
 #include "game/level/RaceObjects.h"
+#include "game/render/QualityProfile.h"
 #include "game/render/RacePipelines.h"
 #include "game/render/RaceRenderer.h"
 #include "game/render/RaceTextures.h"
@@ -87,6 +88,8 @@ private:
   std::shared_ptr<rhi::Descriptor> sceneSetsWithShadows(const ShadowMap& shadows) const;
   // What the race's pipelines bind: the scene's sets and the loaded textures' sets.
   RacePipelineInputs pipelineInputs(const RaceTextures& loaded) const;
+  // The setting the settings ask for, resolved for this device (Auto by its type).
+  QualityChoice askedQualityOnThisDevice() const;
   // Compiles the upscaler on another thread when the setting the run starts with draws through
   // it; nothing otherwise (the first switch to such a setting makes it then).
   std::future<std::unique_ptr<Upscaler>> startUpscaler() const;

@@ -33,7 +33,7 @@ TEST(TextureSlots, EachSlotShowsItsTextureAndTheRestCopyTheRubber) {
   const VkSampler colour = fake<VkSampler>(0x1);
   const VkSampler depth = fake<VkSampler>(0x2);
   const VkImageView bake = fake<VkImageView>(0x31);
-  const auto entries = textureArrayEntries(everyNamedTexture(), colour, bake, depth);
+  const auto entries = textureArrayEntries(everyNamedTexture(), {colour, colour, depth}, bake);
 
   const struct {
     uint32_t slot;
@@ -63,17 +63,33 @@ TEST(TextureSlots, EachSlotShowsItsTextureAndTheRestCopyTheRubber) {
 TEST(TextureSlots, MissingTexturesAndAMissingBakeShowTheRubber) {
   auto views = everyNamedTexture();
   views.erase("livery");
-  const auto entries = textureArrayEntries(views, fake<VkSampler>(0x1), VK_NULL_HANDLE, fake<VkSampler>(0x2));
+  const auto entries = textureArrayEntries(views, {fake<VkSampler>(0x1), fake<VkSampler>(0x3), fake<VkSampler>(0x2)},
+                                           VK_NULL_HANDLE);
   EXPECT_EQ(entries[2].imageView, entries[1].imageView);
   EXPECT_EQ(entries[31].imageView, entries[1].imageView);
   EXPECT_EQ(entries[31].sampler, fake<VkSampler>(0x1));
+}
+
+// The car's own textures take the car's sampler, everything else the scenery's; the copies of the
+// fallback (the tyres, one of the car's) take the car's too.
+TEST(TextureSlots, TheCarsSlotsAndTheSceneryTakeTheirOwnSamplers) {
+  const VkSampler car = fake<VkSampler>(0x1);
+  const VkSampler scenery = fake<VkSampler>(0x3);
+  const auto entries = textureArrayEntries(everyNamedTexture(), {car, scenery, fake<VkSampler>(0x2)},
+                                           fake<VkImageView>(0x31));
+  for (const uint32_t slot : {1u, 2u, 7u, 10u, 13u, 18u, 20u, 30u})
+    EXPECT_EQ(entries[slot].sampler, car) << "slot " << slot;
+  for (const uint32_t slot : {0u, 3u, 4u, 5u, 6u, 14u, 15u, 16u, 17u})
+    EXPECT_EQ(entries[slot].sampler, scenery) << "slot " << slot;
 }
 
 TEST(TextureSlotsDeathTest, AnArrayWithoutTheRubberStopsWithItsName) {
   auto views = everyNamedTexture();
   views.erase("rubber");
   test::logToStderr();
-  EXPECT_DEATH(textureArrayEntries(views, fake<VkSampler>(0x1), VK_NULL_HANDLE, fake<VkSampler>(0x2)), "rubber");
+  EXPECT_DEATH(textureArrayEntries(views, {fake<VkSampler>(0x1), fake<VkSampler>(0x1), fake<VkSampler>(0x2)},
+                                   VK_NULL_HANDLE),
+               "rubber");
 }
 
 TEST(UploadPath, HostCopyOnlyWhenTheDeviceTheFormatAndEveryToolAllowIt) {

@@ -49,35 +49,23 @@ std::vector<uint8_t> widenToRgba(const uint8_t* pixels, size_t pixelCount, int32
   return rgba;
 }
 
-// The car's own textures, kept sharp whatever the scenery's filtering: the livery, the tyres, the
-// cockpit and every face of the steering wheel.
-constexpr auto kCarSlots = [] {
-  std::array<uint32_t, 10> slots{};
-  slots[0] = slotIndex(TextureSlot::Livery);
-  slots[1] = slotIndex(TextureSlot::Rubber);
-  slots[2] = slotIndex(TextureSlot::Cockpit);
-  for (int gear = 0; gear <= 6; ++gear)
-    slots[static_cast<size_t>(3 + gear)] = static_cast<uint32_t>(steeringWheelSlot(gear));
-  return slots;
-}();
-
 } // namespace
 
 RaceTextures::RaceTextures(std::shared_ptr<rhi::VulkanContext> vulkanContext) : context(std::move(vulkanContext)) {
   const auto device = context->getDevice();
   for (const bool anisotropic : {false, true}) {
-    FilterSamplers& filter = filters[anisotropic ? 1 : 0];
-    filter.texture = std::make_unique<rhi::Sampler>(
+    FilterSamplers& samplers = filters[anisotropic ? 1 : 0];
+    samplers.texture = std::make_unique<rhi::Sampler>(
         device, samplerInfo(VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_REPEAT, anisotropic, 16.0f));
-    filter.cube = std::make_unique<rhi::Sampler>(
+    samplers.cube = std::make_unique<rhi::Sampler>(
         device, samplerInfo(VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, anisotropic, 0.0f));
   }
   terrainShadowSampler = std::make_unique<rhi::Sampler>(
       device, samplerInfo(VK_FILTER_NEAREST, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, false, 0.0f));
 }
 
-const RaceTextures::FilterSamplers& RaceTextures::sceneryFilter() const {
-  return filters[anisotropicScenery ? 1 : 0];
+const RaceTextures::FilterSamplers& RaceTextures::filter(bool anisotropic) const {
+  return filters[anisotropic ? 1 : 0];
 }
 
 std::shared_ptr<rhi::Descriptor> RaceTextures::singleTextureDescriptor(const rhi::Image& image,
@@ -110,9 +98,9 @@ void RaceTextures::setAnisotropicScenery(bool on, const rhi::GpuIdle&) {
     return;
   anisotropicScenery = on;
   for (const auto& [name, image] : textures)
-    writeSingleTexture(*textureDescriptors.at(name), *image, sceneryFilter().texture->getHandle());
+    writeSingleTexture(*textureDescriptors.at(name), *image, filter(anisotropicScenery).texture->getHandle());
   for (const auto& [name, cube] : cubemaps)
-    writeSingleTexture(*textureDescriptors.at(name), *cube, sceneryFilter().cube->getHandle());
+    writeSingleTexture(*textureDescriptors.at(name), *cube, filter(anisotropicScenery).cube->getHandle());
   if (textureArray)
     writeTextureArray();
 }
@@ -131,7 +119,8 @@ void RaceTextures::loadTexture(int32_t width, int32_t height, int32_t channels, 
                        .pixels = pixels};
   const UploadPath path = uploadPathFor(*context->getDevice(), format);
   auto image = uploadTexture(*context, data, format, name, path);
-  textureDescriptors.insert_or_assign(name, singleTextureDescriptor(*image, sceneryFilter().texture->getHandle()));
+  textureDescriptors.insert_or_assign(name,
+                                      singleTextureDescriptor(*image, filter(anisotropicScenery).texture->getHandle()));
   textures.insert_or_assign(name, std::move(image));
   spdlog::debug("Loaded texture: {} [HostImageCopy={}]", name, hostImageCopyName(path));
 }
@@ -178,7 +167,8 @@ void RaceTextures::loadCubemap() {
   }
   const UploadPath path = uploadPathFor(*context->getDevice(), VK_FORMAT_R8G8B8A8_UNORM);
   auto cube = uploadCubemap(*context, pixels, path);
-  textureDescriptors.insert_or_assign("cubemap", singleTextureDescriptor(*cube, sceneryFilter().cube->getHandle()));
+  textureDescriptors.insert_or_assign("cubemap",
+                                      singleTextureDescriptor(*cube, filter(anisotropicScenery).cube->getHandle()));
   cubemaps.insert_or_assign("cubemap", std::move(cube));
   spdlog::debug("Loaded texture: {} [HostImageCopy={}]", "cubemap", hostImageCopyName(path));
 }
@@ -204,13 +194,13 @@ void RaceTextures::writeTextureArray() const {
   std::map<std::string, VkImageView, std::less<>> views;
   for (const auto& [name, image] : textures)
     views.emplace(name, image->getImageView());
-  auto entries = textureArrayEntries(views, sceneryFilter().texture->getHandle(), terrainShadowView,
-                                     terrainShadowSampler->getHandle());
-  for (const uint32_t slot : kCarSlots)
-    entries[slot].sampler = filters[1].texture->getHandle();
-  // Without a bake its slot shows the fallback texture, sampled as the fallback's own slot is.
-  if (terrainShadowView == VK_NULL_HANDLE)
-    entries[kTerrainShadowSlot] = entries[kFallbackSlot];
+  // The car's own textures stay anisotropic whatever the scenery's filtering: its nose is seen at a
+  // slant right before the eye, and its stripes blur without.
+  const auto entries = textureArrayEntries(views,
+                                           {.car = filter(true).texture->getHandle(),
+                                            .scenery = filter(anisotropicScenery).texture->getHandle(),
+                                            .terrainShadow = terrainShadowSampler->getHandle()},
+                                           terrainShadowView);
   const VkWriteDescriptorSet write{.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
                                    .dstSet = textureArray->getSet(0),
                                    .dstBinding = 0,

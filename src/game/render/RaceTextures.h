@@ -7,8 +7,8 @@
 #include "framework/rhi/Sampler.h"
 #include "framework/rhi/VulkanContext.h"
 
-#include <filesystem>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,7 +64,7 @@ private:
     std::unique_ptr<rhi::Sampler> cube;
   };
 
-  const FilterSamplers& sceneryFilter() const;
+  const FilterSamplers& filter(bool anisotropic) const;
   std::shared_ptr<rhi::Descriptor> singleTextureDescriptor(const rhi::Image& image, VkSampler sampler) const;
   void writeSingleTexture(const rhi::Descriptor& descriptor, const rhi::Image& image, VkSampler sampler) const;
   void writeTextureArray() const;
@@ -73,7 +73,7 @@ private:
   std::map<std::string, std::shared_ptr<rhi::Image>> textures;
   std::map<std::string, std::shared_ptr<rhi::Image>> cubemaps;
   std::map<std::string, std::shared_ptr<rhi::Descriptor>> textureDescriptors;
-  // Trilinear, then anisotropic.
+  // Trilinear, then anisotropic (see filter).
   std::array<FilterSamplers, 2> filters;
   bool anisotropicScenery = true;
   // Clamped and unfiltered: the baked depth, which the shaders filter themselves.

@@ -40,6 +40,18 @@ constexpr int32_t steeringWheelSlot(int gear) {
   return slotIndex(TextureSlot::SteeringWheel) + gear;
 }
 
+// The car's own slots: the livery, the tyres, the cockpit and every face of the steering wheel.
+// Seen close by and at a slant, they may be sampled more finely than the scenery's.
+inline constexpr auto kCarSlots = [] {
+  std::array<uint32_t, 10> slots{};
+  slots[0] = slotIndex(TextureSlot::Livery);
+  slots[1] = slotIndex(TextureSlot::Rubber);
+  slots[2] = slotIndex(TextureSlot::Cockpit);
+  for (int gear = 0; gear <= 6; ++gear)
+    slots[static_cast<size_t>(3 + gear)] = static_cast<uint32_t>(steeringWheelSlot(gear));
+  return slots;
+}();
+
 // The slot of the baked terrain shadow.
 inline constexpr uint32_t kTerrainShadowSlot = slotIndex(TextureSlot::TerrainShadow);
 // The slot every unused entry copies.
