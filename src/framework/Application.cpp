@@ -152,7 +152,7 @@ void Application::renderFrame(float deltaSeconds) {
   auto frame = context->beginFrame();
   if (!frame)
     fatalError("Failed to begin new frame: {}", frame.error());
-  passTimer->startFrame(frame->commandBuffer, frame->gpuIdle);
+  passTimer->startFrame(*frame, frame->gpuIdle);
 
   const auto updateStart = std::chrono::steady_clock::now();
   for (auto& layer : layers)
@@ -169,13 +169,16 @@ void Application::renderFrame(float deltaSeconds) {
       layer->onRender(*frame);
   }
 
-  passTimer->begin(frame->commandBuffer, overlayPass);
+  passTimer->begin(*frame, overlayPass);
   uiRenderer->render(*frame, [this] { buildUi(); });
-  passTimer->end(frame->commandBuffer, overlayPass);
+  passTimer->end(*frame, overlayPass);
 
   rhi::recordSwapchainTransition(frame->commandBuffer, context->getSwapchain(), frame->imageIndex,
                                  {VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, 0, 0});
+  ++frame->drains;
+  passTimer->finishFrame(*frame);
   lastFrameTimes.record = millisecondsSince(recordStart);
+  lastFrameTimes.drains = frame->drains;
   context->endFrame(*frame);
 }
 

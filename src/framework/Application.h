@@ -11,6 +11,7 @@
 #include "wsi/SDLGamepads.h"
 #include "wsi/SDLWindow.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +26,8 @@ struct FrameTimes {
   double frame = 0.0;
   double update = 0.0;
   double record = 0.0;
+  // What the frame recorded that makes the CPU renderer wait for all the work before it.
+  uint32_t drains = 0;
 };
 
 // The framework's top object: window, GPU context, user interface and the layer stack, driven by
@@ -44,8 +47,7 @@ public:
 
   // Appends a default-constructed T to the top of the stack and returns it; a second layer of
   // the same type is a programming error.
-  template <class T>
-  T& pushLayer() {
+  template <class T> T& pushLayer() {
     for (const auto& layer : layers) {
       if (dynamic_cast<T*>(layer.get()) != nullptr)
         fatalError("The Application already has an instance of the Layer being registered");

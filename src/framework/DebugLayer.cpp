@@ -3,11 +3,14 @@
 #include "Application.h"
 #include "Geometry.h"
 #include "InputRouting.h"
+#include "rhi/FramePlan.h"
 #include "rhi/PipelineBuilder.h"
 #include "rhi/SwapchainPass.h"
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>
+
+#include <array>
 
 namespace orvo {
 
@@ -71,26 +74,37 @@ void DebugLayer::onEvent(const SDL_Event& event) {
 void DebugLayer::onRender(FrameContext& frame) {
   if (!enabled)
     return;
+  depth.follow(context->getSwapchain().getExtent(), frame.gpuIdle);
+  // The race's frame with one pass: the objects straight into the window's image.
+  enum Images : uint32_t { kDepth, kWindow };
+  const rhi::FramePass pass{.plan = {.name = "debug",
+                                     .images = {{kDepth, rhi::ImageUse::DepthAttachment, true},
+                                                {kWindow, rhi::ImageUse::ColorAttachment, true}}},
+                            .record = [this](FrameContext& f) { recordPass(f); },
+                            .timerSlot = debugPass};
+  const std::array<rhi::ImageMover, 2> images{
+      [this](const rhi::ImageState& next, rhi::Contents contents) { return depth.barrierTo(next, contents); },
+      [this, imageIndex = frame.imageIndex](const rhi::ImageState& next, rhi::Contents contents) {
+        return context->getSwapchain().transitionImage(imageIndex, next, contents);
+      }};
+  rhi::recordFrame(frame, std::span(&pass, 1), images, *passTimer);
+}
+
+void DebugLayer::recordPass(FrameContext& frame) {
   auto& swapchain = context->getSwapchain();
   const VkExtent2D extent = swapchain.getExtent();
-  depth.follow(extent, frame.gpuIdle);
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  // Cleared below: nothing of the last picture's depth is kept.
-  depth.transition(commandBuffer, rhi::kDepthAttachmentState, rhi::Contents::Discard);
-
   const VkRect2D area{{0, 0}, extent};
   const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
                             0.0f, 1.0f};
   vkCmdSetScissor(commandBuffer, 0, 1, &area);
   vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
-
+  // Cleared: nothing of the last picture's depth is kept.
   const VkRenderingAttachmentInfo depthAttachment = depth.attachment(VK_ATTACHMENT_LOAD_OP_CLEAR, rhi::kFarDepthClear);
-  passTimer->begin(commandBuffer, debugPass);
   rhi::beginSwapchainRendering(commandBuffer, swapchain,
-                               {.imageIndex = frame.imageIndex, .depthAttachment = &depthAttachment});
+                               {.imageIndex = frame.imageIndex, .planned = true, .depthAttachment = &depthAttachment});
   drawObjects(frame);
   vkCmdEndRendering(commandBuffer);
-  passTimer->end(commandBuffer, debugPass);
 }
 
 void DebugLayer::drawObjects(FrameContext& frame) {

@@ -49,6 +49,7 @@ public:
   const rhi::Image& getDepthImage() const { return depth.getImage(); }
 
 private:
+  void recordPass(FrameContext& frame);
   void drawObjects(FrameContext& frame);
 
   std::shared_ptr<rhi::Pipeline> pipeline;

@@ -112,8 +112,10 @@ void ImGuiRenderer::render(FrameContext& frame, const std::function<void()>& bui
   auto& swapchain = context->getSwapchain();
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
   VULKAN_HPP_DEFAULT_DISPATCHER.vkCmdBeginDebugUtilsLabelEXT(commandBuffer, &label);
-  // The user interface goes over the layers' picture.
-  rhi::beginSwapchainRendering(commandBuffer, swapchain, {.imageIndex = frame.imageIndex, .keepPicture = true});
+  // The user interface goes over the layers' picture, in their last pass where they left it open.
+  if (!frame.windowPassOpen)
+    frame.drains +=
+        rhi::beginSwapchainRendering(commandBuffer, swapchain, {.imageIndex = frame.imageIndex, .keepPicture = true});
 
   ImGui_ImplVulkan_NewFrame();
   ImGui_ImplSDL3_NewFrame();
@@ -133,6 +135,7 @@ void ImGuiRenderer::render(FrameContext& frame, const std::function<void()>& bui
   ImGui_ImplVulkan_RenderDrawData(ImGui::GetDrawData(), commandBuffer);
 
   vkCmdEndRendering(commandBuffer);
+  frame.windowPassOpen = false;
   VULKAN_HPP_DEFAULT_DISPATCHER.vkCmdEndDebugUtilsLabelEXT(commandBuffer);
 }
 

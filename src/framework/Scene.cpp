@@ -98,8 +98,26 @@ void Scene::onUpdate(float deltaSeconds, FrameContext& frame) {
   cameraUniform = camera->computeUniform(aspect);
   cameraBuffers.at(frame.frameIndex)->setData(&cameraUniform, sizeof(cameraUniform));
 
-  sun = sunFor(cameraUniform.view, aspect, shadowCascades);
+  DirectionalLight fresh = sunFor(cameraUniform.view, aspect, shadowCascades);
+  for (uint32_t c = 0; c < kCascadeCount; ++c) {
+    cascadeDrawn[c] = drawEveryCascadeNext || cascadeDueAt(frameNumber, c, cascadeIntervals[c]);
+    if (!cascadeDrawn[c])
+      fresh.cascadeViewProjections[c] = sun.cascadeViewProjections[c];
+  }
+  drawEveryCascadeNext = false;
+  ++frameNumber;
+  sun = fresh;
   uploadSun(frame.gpuIdle);
+}
+
+void Scene::setCascadeIntervals(const CascadeIntervals& intervals) {
+  cascadeIntervals = intervals;
+  cascadeDrawn.fill(true);
+  drawEveryCascadeNext = true;
+}
+
+bool Scene::isEveryCascadeDrawn() const {
+  return std::all_of(cascadeDrawn.begin(), cascadeDrawn.begin() + shadowCascades, [](bool drawn) { return drawn; });
 }
 
 void Scene::uploadSun(const rhi::GpuIdle&) {
@@ -108,6 +126,8 @@ void Scene::uploadSun(const rhi::GpuIdle&) {
 
 void Scene::setShadowCascades(uint32_t count) {
   shadowCascades = std::clamp(count, 1u, kCascadeCount);
+  cascadeDrawn.fill(true);
+  drawEveryCascadeNext = true;
 }
 
 DirectionalLight Scene::sunFor(const glm::mat4& view, float aspect, uint32_t cascades) {
@@ -137,10 +157,13 @@ void Scene::setShadowMap(const rhi::Image& image, VkSampler sampler) {
   }
   vkUpdateDescriptorSets(context->getDevice()->getHandle(), static_cast<uint32_t>(writes.size()), writes.data(), 0,
                          nullptr);
+  // A new image holds nothing: this frame draws every cascade, with the matrices already uploaded.
+  cascadeDrawn.fill(true);
 }
 
 std::unique_ptr<ICamera> Scene::setCamera(std::unique_ptr<ICamera> newCamera) {
   std::swap(camera, newCamera);
+  drawEveryCascadeNext = true;
   return newCamera;
 }
 

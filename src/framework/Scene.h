@@ -13,6 +13,8 @@
 
 #include <SDL3/SDL_events.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -66,6 +68,17 @@ public:
   void setShadowCascades(uint32_t count);
   uint32_t getShadowCascades() const { return shadowCascades; }
 
+  // How often each cascade is drawn anew (every frame unless a lighter setting asks otherwise). A
+  // cascade not drawn in a frame keeps the matrix it was last drawn with, so the shaders read its
+  // layer as it was drawn; far cascades change little from one frame to the next. Every cascade
+  // is drawn in the frame after a change of camera, cascades or intervals, and in the frame the
+  // shadow map is replaced.
+  void setCascadeIntervals(const CascadeIntervals& intervals);
+  // Whether the shadow pass draws cascade c this frame (the scene's update decided).
+  bool isCascadeDrawn(uint32_t cascade) const { return cascadeDrawn.at(cascade); }
+  // Whether every cascade in use is drawn this frame: the shadow map then keeps nothing.
+  bool isEveryCascadeDrawn() const;
+
   // The sun's block for a camera with view matrix `view` and a viewport of the given aspect, with
   // the first `cascades` cascades in use: the splits of the others end where the last used one does.
   static DirectionalLight sunFor(const glm::mat4& view, float aspect, uint32_t cascades = kCascadeCount);
@@ -84,6 +97,10 @@ private:
   CameraUniform cameraUniform;
   DirectionalLight sun;
   uint32_t shadowCascades = kCascadeCount;
+  CascadeIntervals cascadeIntervals = kEveryFrame;
+  std::array<bool, kCascadeCount> cascadeDrawn{true, true, true, true};
+  bool drawEveryCascadeNext = true;
+  uint64_t frameNumber = 0;
   std::shared_ptr<rhi::Descriptor> descriptor;
   std::vector<std::shared_ptr<rhi::Buffer>> cameraBuffers;
 };

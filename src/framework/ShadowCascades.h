@@ -32,6 +32,16 @@ struct CascadeRange {
 constexpr std::array<CascadeRange, kCascadeCount> kCascadeRanges{
     {{0.1f, 25.0f}, {25.0f, 100.0f}, {100.0f, 300.0f}, {300.0f, 2000.0f}}};
 
+// How often each cascade is drawn anew, in frames: 1 draws it every frame.
+using CascadeIntervals = std::array<uint32_t, kCascadeCount>;
+inline constexpr CascadeIntervals kEveryFrame{1, 1, 1, 1};
+
+// Whether a cascade drawn once every `interval` frames is drawn in frame `frame`. Cascade c's
+// turns come c frames later than cascade 0's would, so cascades with the same interval take turns.
+constexpr bool cascadeDueAt(uint64_t frame, uint32_t cascade, uint32_t interval) {
+  return interval <= 1 || (frame + cascade) % interval == 0;
+}
+
 // Cascades slice a fixed 60° frustum, not the camera's own lens.
 constexpr float kCascadeFovYRadians = glm::radians(60.0f);
 

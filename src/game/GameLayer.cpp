@@ -95,6 +95,7 @@ GameLayer::GameLayer()
                                                                 .pipelines = pipelines,
                                                                 .sun = objects.sun,
                                                                 .mountains = objects.mountainTerrain,
+                                                                .sky = objects.skybox,
                                                                 .ghost = ghost.get(),
                                                                 .passTimer = &Application::get()->getPassTimer(),
                                                                 .upscaler = upscaler.valid() ? upscaler.get() : nullptr,
@@ -327,7 +328,8 @@ void GameLayer::applyQuality(const rhi::GpuIdle& gpuIdle) {
   // Before anything of this frame is recorded.
   shadowMap->setResolution(profile.shadowResolution, *scene, gpuIdle);
   scene->setShadowCascades(profile.shadowCascades);
-  renderer->setDynamicResolution(profile.dynamicResolution, gpuIdle);
+  scene->setCascadeIntervals(profile.cascadeIntervals);
+  renderer->applyProfile(profile, gpuIdle);
   textures->setAnisotropicScenery(profile.anisotropicScenery, gpuIdle);
   race->getObjects().mountainTerrain->setEdgePixels(profile.terrainEdgePixels);
   logger->info("Graphics quality: {} on {} ({}){}", qualityName(quality), context->getDevice()->getName(),
@@ -341,8 +343,10 @@ void GameLayer::onRender(FrameContext& frame) {
   if (videoSettings.quality != appliedAsk)
     applyQuality(frame.gpuIdle);
   if (!raceDrawn) {
-    rhi::beginSwapchainRendering(frame.commandBuffer, context->getSwapchain(), {.imageIndex = frame.imageIndex});
-    vkCmdEndRendering(frame.commandBuffer);
+    // A cleared window, left open for the overlay.
+    frame.drains += rhi::beginSwapchainRendering(frame.commandBuffer, context->getSwapchain(),
+                                                 {.imageIndex = frame.imageIndex});
+    frame.windowPassOpen = true;
     return;
   }
   // With the free camera flying, the objects are culled as the parked follow camera sees them.

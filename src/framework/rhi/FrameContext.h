@@ -29,6 +29,12 @@ struct FrameContext {
   // Everything earlier frames used is free again: VulkanContext::endFrame waits for the GPU to
   // finish each frame (see rhi::GpuIdle).
   rhi::GpuIdle gpuIdle = rhi::GpuIdle();
+  // Commands recorded so far that make the CPU renderer wait for all the work before them (its
+  // rasterisers run dry): barriers and timestamps written past the top of the pipe.
+  uint32_t drains = 0;
+  // A layer's last pass left a rendering instance over the swapchain image open (colour only, in
+  // its attachment state) for the overlay to draw into and end.
+  bool windowPassOpen = false;
 };
 
 } // namespace orvo

@@ -144,11 +144,16 @@ Image::~Image() {
 }
 
 void Image::transition(VkCommandBuffer commandBuffer, const ImageState& next, Contents contents) {
+  recordBarrier(commandBuffer, barrierTo(next, contents));
+}
+
+VkImageMemoryBarrier2 Image::barrierTo(const ImageState& next, Contents contents) {
   ImageState current = state;
   if (contents == Contents::Discard)
     current.layout = VK_IMAGE_LAYOUT_UNDEFINED;
-  recordBarrier(commandBuffer, imageBarrier(handle, subresourceRange, current, next));
+  const VkImageMemoryBarrier2 barrier = imageBarrier(handle, subresourceRange, current, next);
   state = next;
+  return barrier;
 }
 
 void Image::transitionOnHost(const ImageState& next) {

@@ -54,10 +54,6 @@ std::vector<MipmapCommand> mipmapCommands(VkImage image, VkExtent2D extent, uint
                                           VkImageAspectFlags aspect, std::optional<ImageState> before,
                                           std::optional<ImageState> after);
 
-// Whether a layout change keeps what the image holds. Discard spares the change from keeping
-// contents that the next use overwrites whole (a pass that clears it, a copy over all of it).
-enum class Contents { Keep, Discard };
-
 // A GPU image with its own allocation and one view over all its levels and layers. It knows the
 // state its last recorded barrier left it in (every level and layer alike), so a barrier is asked
 // for by the state wanted next. Command buffers run in the order they are recorded in, one frame
@@ -71,6 +67,8 @@ public:
 
   // Records the barrier from the tracked state to `next` over the whole image; `next` is tracked.
   void transition(VkCommandBuffer commandBuffer, const ImageState& next, Contents contents = Contents::Keep);
+  // The same barrier, returned for the caller to record with others; `next` is tracked.
+  VkImageMemoryBarrier2 barrierTo(const ImageState& next, Contents contents = Contents::Keep);
   // The same change of layout made at once by the host (host image copy); nothing GPU-side may
   // be using the image.
   void transitionOnHost(const ImageState& next);

@@ -11,6 +11,10 @@ struct ImageState {
   VkPipelineStageFlags2 stage = 0;
 };
 
+// Whether a layout change keeps what the image holds. Discard spares the change from keeping
+// contents that the next use overwrites whole (a pass that clears it, a copy over all of it).
+enum class Contents { Keep, Discard };
+
 // The state of a swapchain image being drawn into (by a layer or the user-interface pass).
 inline constexpr ImageState kColorAttachmentState{VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
                                                   VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT |

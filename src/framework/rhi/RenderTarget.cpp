@@ -63,6 +63,10 @@ void RenderTarget::transition(VkCommandBuffer commandBuffer, const ImageState& n
   image->transition(commandBuffer, next, contents);
 }
 
+VkImageMemoryBarrier2 RenderTarget::barrierTo(const ImageState& next, Contents contents) {
+  return image->barrierTo(next, contents);
+}
+
 VkRenderingAttachmentInfo RenderTarget::attachment(VkAttachmentLoadOp load, VkClearValue clear) const {
   return {.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
           .imageView = image->getImageView(),

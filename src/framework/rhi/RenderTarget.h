@@ -42,6 +42,8 @@ public:
 
   // Records the barrier to `next` (see Image::transition).
   void transition(VkCommandBuffer commandBuffer, const ImageState& next, Contents contents = Contents::Keep);
+  // The same barrier, for the caller to record with others (see Image::barrierTo).
+  VkImageMemoryBarrier2 barrierTo(const ImageState& next, Contents contents = Contents::Keep);
 
   // The image (or one of its layers) as an attachment in its drawing layout, cleared to `clear`
   // or loaded.

@@ -90,9 +90,12 @@ Swapchain::~Swapchain() {
     vkDestroySwapchainKHR(device->getHandle(), handle, nullptr);
 }
 
-VkImageMemoryBarrier2 Swapchain::transitionImage(uint32_t imageIndex, const ImageState& next) {
+VkImageMemoryBarrier2 Swapchain::transitionImage(uint32_t imageIndex, const ImageState& next, Contents contents) {
   auto& state = imageStates.at(imageIndex);
-  const VkImageMemoryBarrier2 barrier = colorBarrier(images[imageIndex], state, next);
+  ImageState current = state;
+  if (contents == Contents::Discard)
+    current.layout = VK_IMAGE_LAYOUT_UNDEFINED;
+  const VkImageMemoryBarrier2 barrier = colorBarrier(images[imageIndex], current, next);
   state = next;
   return barrier;
 }

@@ -31,7 +31,8 @@ public:
   VkImageView getImageView(uint32_t i) const { return imageViews.at(i); }
 
   // The barrier from image i's tracked state to `next`; `next` becomes the tracked state.
-  VkImageMemoryBarrier2 transitionImage(uint32_t imageIndex, const ImageState& next);
+  VkImageMemoryBarrier2 transitionImage(uint32_t imageIndex, const ImageState& next,
+                                        Contents contents = Contents::Keep);
 
 private:
   Swapchain(std::shared_ptr<Device> device, std::shared_ptr<IWindow> window);

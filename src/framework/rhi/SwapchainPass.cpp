@@ -16,14 +16,17 @@ VkImageLayout recordSwapchainTransition(VkCommandBuffer commandBuffer, Swapchain
   return barrier.oldLayout;
 }
 
-void beginSwapchainRendering(VkCommandBuffer commandBuffer, Swapchain& swapchain, const SwapchainPassInfo& pass) {
+uint32_t beginSwapchainRendering(VkCommandBuffer commandBuffer, Swapchain& swapchain, const SwapchainPassInfo& pass) {
   const VkImageLayout previous =
-      recordSwapchainTransition(commandBuffer, swapchain, pass.imageIndex, kColorAttachmentState);
+      pass.planned ? kColorAttachmentState.layout
+                   : recordSwapchainTransition(commandBuffer, swapchain, pass.imageIndex, kColorAttachmentState);
+  const VkAttachmentLoadOp load =
+      pass.coverWhole ? VK_ATTACHMENT_LOAD_OP_DONT_CARE : swapchainLoadOp(pass.keepPicture, previous);
   const VkRenderingAttachmentInfo colorAttachment{.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
                                                   .imageView = swapchain.getImageView(pass.imageIndex),
                                                   .imageLayout = kColorAttachmentState.layout,
                                                   .resolveMode = VK_RESOLVE_MODE_NONE,
-                                                  .loadOp = swapchainLoadOp(pass.keepPicture, previous),
+                                                  .loadOp = load,
                                                   .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
                                                   .clearValue = {.color = {{0.0f, 0.0f, 0.0f, 1.0f}}}};
   const VkRenderingInfo renderingInfo{.sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
@@ -33,6 +36,7 @@ void beginSwapchainRendering(VkCommandBuffer commandBuffer, Swapchain& swapchain
                                       .pColorAttachments = &colorAttachment,
                                       .pDepthAttachment = pass.depthAttachment};
   vkCmdBeginRendering(commandBuffer, &renderingInfo);
+  return pass.planned ? 0 : 1;
 }
 
 } // namespace orvo::rhi

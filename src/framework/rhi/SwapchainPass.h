@@ -12,6 +12,10 @@ struct SwapchainPassInfo {
   uint32_t imageIndex = 0;
   // Draw over what earlier passes of this frame left in the image instead of clearing it to black.
   bool keepPicture = false;
+  // The frame's plan has already moved the image into its attachment state (FramePlan): no barrier.
+  bool planned = false;
+  // The pass draws every pixel: nothing is cleared or loaded first.
+  bool coverWhole = false;
   // The pass's depth attachment, when it has one.
   const VkRenderingAttachmentInfo* depthAttachment = nullptr;
 };
@@ -24,8 +28,9 @@ VkAttachmentLoadOp swapchainLoadOp(bool keepPicture, VkImageLayout previousLayou
 VkImageLayout recordSwapchainTransition(VkCommandBuffer commandBuffer, Swapchain& swapchain, uint32_t imageIndex,
                                         const ImageState& next);
 
-// Moves the swapchain image into colour-attachment state and begins dynamic rendering into the
-// whole image; the caller draws and ends the rendering.
-void beginSwapchainRendering(VkCommandBuffer commandBuffer, Swapchain& swapchain, const SwapchainPassInfo& pass);
+// Moves the swapchain image into colour-attachment state (unless the pass is planned) and begins
+// dynamic rendering into the whole image; the caller draws and ends the rendering. Returns the
+// number of barriers recorded (0 or 1), for the frame's count of drains.
+uint32_t beginSwapchainRendering(VkCommandBuffer commandBuffer, Swapchain& swapchain, const SwapchainPassInfo& pass);
 
 } // namespace orvo::rhi

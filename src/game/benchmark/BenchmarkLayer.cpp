@@ -14,6 +14,8 @@ void BenchmarkLayer::start(GameLayer& driven, int laps) {
   game = &driven;
   report.lapsAsked = laps;
   game->setRaceDrawn(false);
+  Application::get()->getPassTimer().setPassTimingInterval(kPassTimingInterval);
+  report.passTimingInterval = kPassTimingInterval;
 }
 
 void BenchmarkLayer::onEvent(const SDL_Event&) {}
@@ -32,17 +34,20 @@ void BenchmarkLayer::onUpdate(float deltaSeconds) {
 }
 
 void BenchmarkLayer::recordLastFrame() {
-  const Application& application = *Application::get();
+  Application& application = *Application::get();
   const FrameTimes& times = application.getLastFrameTimes();
   report.frames.push_back({.phase = phase,
                            .frame = times.frame,
                            .update = times.update,
                            .record = times.record,
-                           .gpu = Application::get()->getPassTimer().lastFrameMilliseconds(),
+                           .gpu = application.getPassTimer().lastFrameMilliseconds(),
                            .rpm = game->getSound().getParameters().rpm,
                            .soundSample = game->getSound().getSamplesMade(),
                            // Not drawn again since the frame timed.
-                           .renderScale = game->getRenderer().getRenderScale()});
+                           .renderScale = game->getRenderer().getRenderScale(),
+                           .gpuFrame = application.getPassTimer().lastFrameTotalMilliseconds(),
+                           .passesTimed = application.getPassTimer().lastFrameTimedPasses(),
+                           .drains = times.drains});
   if (phase == BenchmarkPhase::Floor)
     ++floorFrames;
 }

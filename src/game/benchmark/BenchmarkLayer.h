@@ -13,6 +13,8 @@ class BenchmarkLayer : public ILayer {
 public:
   // Frames timed with the race not drawn.
   static constexpr size_t kFloorFrames = 200;
+  // The passes are timed in one frame of this many; the others run as a player's do.
+  static constexpr uint32_t kPassTimingInterval = 16;
   // A lap that takes longer than this on the game's clock is given up: the car is stuck.
   static constexpr float kLongestLapSeconds = 300.0f;
 

@@ -33,15 +33,41 @@ std::string lapTime(float seconds) {
 
 void appendFrameTimes(std::string& text, const FrameStatistics& times) {
   text += fmt::format("  {:<{}}{:.1f}\n", "frames per second", kLabelWidth, times.framesPerSecond);
-  text += fmt::format("  {:<{}}mean {:.2f}, median {:.2f}, 95th {:.2f}, 99th {:.2f}, worst {:.2f}\n",
-                      "frame time (ms)", kLabelWidth, times.mean, times.median, times.percentile95,
-                      times.percentile99, times.worst);
+  text += fmt::format("  {:<{}}mean {:.2f}, median {:.2f}, 95th {:.2f}, 99th {:.2f}, worst {:.2f}\n", "frame time (ms)",
+                      kLabelWidth, times.mean, times.median, times.percentile95, times.percentile99, times.worst);
+}
+
+// The frames whose passes were timed wait after each pass: the frame rate is the untimed frames'.
+std::vector<double> untimed(const BenchmarkReport& report, const std::function<double(const FrameSample&)>& value) {
+  std::vector<double> values;
+  for (const FrameSample& frame : report.frames) {
+    if (frame.phase == BenchmarkPhase::Race && !frame.passesTimed)
+      values.push_back(value(frame));
+  }
+  return values;
+}
+
+void appendDrains(std::string& text, const BenchmarkReport& report) {
+  const auto drains = untimed(report, [](const FrameSample& s) { return static_cast<double>(s.drains); });
+  const auto gpu = untimed(report, [](const FrameSample& s) { return s.gpuFrame; });
+  text += fmt::format("  {:<{}}{:.1f} per frame, GPU {:.2f} ms a frame\n", "drains", kLabelWidth, meanOfPresent(drains),
+                      meanOfPresent(gpu));
+  if (report.passTimingInterval == 0)
+    return;
+  const auto timedFrame =
+      column(report, BenchmarkPhase::Race, [](const FrameSample& s) { return s.passesTimed ? s.gpuFrame : -1.0; });
+  const auto timedDrains = column(report, BenchmarkPhase::Race, [](const FrameSample& s) {
+    return s.passesTimed ? static_cast<double>(s.drains) : -1.0;
+  });
+  text += fmt::format("  {:<{}}1 frame in {}, left out above: {:.1f} drains, GPU {:.2f} ms a frame\n", "passes timed",
+                      kLabelWidth, report.passTimingInterval, meanOfPresent(timedDrains), meanOfPresent(timedFrame));
 }
 
 void appendRace(std::string& text, const BenchmarkReport& report) {
-  const auto frameTimes = column(report, BenchmarkPhase::Race, [](const FrameSample& s) { return s.frame; });
+  const auto frameTimes = untimed(report, [](const FrameSample& s) { return s.frame; });
   text += fmt::format("Race: {} frames\n", frameTimes.size());
   appendFrameTimes(text, frameStatistics(frameTimes));
+  appendDrains(text, report);
   const auto scales = column(report, BenchmarkPhase::Race, [](const FrameSample& s) { return s.renderScale; });
   if (!scales.empty())
     text += fmt::format("  {:<{}}mean {:.0f} %, lowest {:.0f} % of the window\n", "render scale", kLabelWidth,
@@ -114,7 +140,7 @@ std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, 
   std::string csv = "frame,phase,frame_ms,update_ms,record_ms";
   for (const std::string& pass : report.passNames)
     csv += fmt::format(",gpu_{}_ms", pass);
-  csv += ",rpm,sound_sample,render_scale\n";
+  csv += ",rpm,sound_sample,render_scale,gpu_frame_ms,passes_timed,drains\n";
   for (size_t index = 0; index < report.frames.size(); ++index) {
     const FrameSample& frame = report.frames[index];
     csv += fmt::format("{},{},{:.3f},{:.3f},{:.3f}", index, frame.phase == BenchmarkPhase::Floor ? "floor" : "race",
@@ -124,7 +150,10 @@ std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, 
       if (pass < frame.gpu.size() && frame.gpu[pass] >= 0.0)
         csv += fmt::format("{:.3f}", frame.gpu[pass]);
     }
-    csv += fmt::format(",{:.0f},{},{:.2f}\n", frame.rpm, frame.soundSample, frame.renderScale);
+    csv += fmt::format(",{:.0f},{},{:.2f},", frame.rpm, frame.soundSample, frame.renderScale);
+    if (frame.gpuFrame >= 0.0)
+      csv += fmt::format("{:.3f}", frame.gpuFrame);
+    csv += fmt::format(",{},{}\n", frame.passesTimed ? 1 : 0, frame.drains);
   }
   if (!writeFileAtomically(path, csv))
     return std::unexpected(fmt::format("Could not write the frame times to {}", path.string()));

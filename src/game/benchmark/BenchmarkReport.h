@@ -25,6 +25,12 @@ struct FrameSample {
   uint64_t soundSample = 0;
   // The share of the window's width and height the 3-D picture was drawn at.
   double renderScale = 1.0;
+  // The GPU time of the whole frame; negative where it was not measured.
+  double gpuFrame = -1.0;
+  // Whether the frame's passes were timed (each pass's end stamp then waits for it).
+  bool passesTimed = false;
+  // Barriers and stamps past the top of the pipe: each makes the CPU renderer wait for all before it.
+  uint32_t drains = 0;
 };
 
 // What the race's sound cost: time spent synthesising for the seconds of sound made.
@@ -50,6 +56,8 @@ struct BenchmarkReport {
   // The graphics setting drawn with.
   std::string quality;
   std::vector<StartupPhases::Phase> startup;
+  // The passes were timed in one frame of this many (0: never).
+  uint32_t passTimingInterval = 0;
   std::vector<std::string> passNames;
   std::vector<FrameSample> frames;
   std::vector<LapResult> laps;
@@ -64,7 +72,8 @@ struct BenchmarkReport {
 std::string formatReport(const BenchmarkReport& report);
 
 // Every frame as a CSV row: index, phase, frame, update, recording, each pass's GPU time, then the
-// engine speed, the sound's sample count and the render scale.
+// engine speed, the sound's sample count, the render scale, the whole frame's GPU time, whether
+// the passes were timed and the drains.
 std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, const std::filesystem::path& path);
 
 } // namespace orvo

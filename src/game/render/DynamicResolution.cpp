@@ -5,13 +5,25 @@
 
 namespace orvo {
 
-DynamicResolution::DynamicResolution(double targetMilliseconds, float startScale)
-    : target(targetMilliseconds), scale(std::clamp(startScale, kLowestScale, kHighestScale)) {
+float DynamicResolution::lowestScaleFor(double windowPixels) {
+  if (windowPixels <= kLowestPixels)
+    return kHighestScale;
+  return static_cast<float>(std::sqrt(kLowestPixels / windowPixels));
+}
+
+DynamicResolution::DynamicResolution(double targetMilliseconds, double windowPixels, float startScale)
+    : target(targetMilliseconds), lowest(lowestScaleFor(windowPixels)),
+      scale(std::clamp(startScale, lowest, kHighestScale)) {
   window.reserve(kWindowFrames);
 }
 
+void DynamicResolution::setWindowPixels(double windowPixels) {
+  lowest = lowestScaleFor(windowPixels);
+  scale = std::clamp(scale, lowest, kHighestScale);
+}
+
 void DynamicResolution::hold(float heldScale) {
-  scale = std::clamp(heldScale, kLowestScale, kHighestScale);
+  scale = std::clamp(heldScale, lowest, kHighestScale);
   held = true;
 }
 
@@ -29,13 +41,14 @@ float DynamicResolution::update(double gpuMilliseconds) {
   const double median = window[kWindowFrames / 2];
   window.clear();
 
-  float next = scale;
+  int steps = 0;
   if (median > target)
-    next = scale - kStep;
+    steps = median > target * kFarShare ? -kFarSteps : -1;
   else if (median < target * kSettleShare)
-    next = scale + kStep;
-  // Whole steps from the top, so the scales drawn at are always the same few.
-  next = std::clamp(kHighestScale - std::round((kHighestScale - next) / kStep) * kStep, kLowestScale, kHighestScale);
+    steps = median < target / kFarShare ? kFarSteps : 1;
+  // Whole steps from the top, so the scales drawn at are always the same few (and the lowest).
+  const float stepped = std::round((kHighestScale - scale) / kStep) - static_cast<float>(steps);
+  const float next = std::clamp(kHighestScale - stepped * kStep, lowest, kHighestScale);
   if (next != scale) {
     scale = next;
     framesToSkip = kSettlingFrames;

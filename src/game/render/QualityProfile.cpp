@@ -2,18 +2,29 @@
 
 namespace orvo {
 
+namespace {
+
+// The nearest cascade every frame, the next every other frame, the far ones every fourth.
+constexpr CascadeIntervals kStaggeredCascades{1, 2, 4, 4};
+
+} // namespace
+
 QualityProfile qualityProfile(GraphicsQuality quality) {
   switch (quality) {
   case GraphicsQuality::Low:
     return {.dynamicResolution = true,
             .shadowResolution = kCascadeResolution / 2,
             .shadowCascades = kCascadeCount - 1,
+            .cascadeIntervals = kStaggeredCascades,
             .terrainEdgePixels = 48,
+            .terrainLod = true,
             .anisotropicScenery = false};
   case GraphicsQuality::Medium:
     return {.dynamicResolution = true,
             .shadowResolution = kCascadeResolution,
+            .cascadeIntervals = kStaggeredCascades,
             .terrainEdgePixels = 32,
+            .terrainLod = true,
             .anisotropicScenery = false};
   case GraphicsQuality::Full:
   case GraphicsQuality::Auto:

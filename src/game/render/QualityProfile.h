@@ -18,9 +18,15 @@ struct QualityProfile {
   uint32_t shadowResolution = kCascadeResolution;
   // The shadow cascades drawn, nearest first; beyond the last one's far distance nothing casts.
   uint32_t shadowCascades = kCascadeCount;
+  // How often each cascade is drawn anew (Scene::setCascadeIntervals); the far ones change little
+  // from one frame to the next.
+  CascadeIntervals cascadeIntervals = kEveryFrame;
   // The mountains' tessellated edges aim for this many pixels (of a view 1000 high); larger is
   // coarser, 0 keeps the terrain shaders' own detail.
   int32_t terrainEdgePixels = 0;
+  // The mountains drawn from prebuilt levels of detail chosen on the CPU (TerrainLod) instead of
+  // split by the tessellation stages, aiming for terrainEdgePixels as they do.
+  bool terrainLod = false;
   // The scenery's textures and the sky filtered with an 8x anisotropic footprint, else trilinearly
   // (the car's own always are: its nose is seen at a slant right before the eye). On the CPU
   // renderer each anisotropic read takes several trilinear ones wherever a surface is seen at a

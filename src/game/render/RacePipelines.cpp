@@ -5,6 +5,8 @@
 #include "framework/rhi/PipelineBuilder.h"
 #include "framework/rhi/RenderTarget.h"
 
+#include <glm/vec2.hpp>
+
 #include <utility>
 #include <vector>
 
@@ -82,6 +84,28 @@ rhi::PipelineBuilder terrainPipeline(const RacePipelineInputs& in, VkPolygonMode
   return builder;
 }
 
+// The mountains below the full setting (TerrainLod): the terrain's sets and block, one patch mesh
+// at binding 0 and each instance's patch origin at binding 1, no tessellation.
+rhi::PipelineBuilder terrainLodPipeline(const RacePipelineInputs& in) {
+  rhi::PipelineBuilder builder;
+  builder.setName("TerrainLodPipeline")
+      .addDescriptor(0, in.scene)
+      .addDescriptor(1, in.heightmap)
+      .addDescriptor(2, in.heightmapTexture)
+      .addDescriptor(3, in.textureArray)
+      .addPushConstantRange({kTerrainStages, 0, sizeof(ObjectPushConstants)})
+      .addMeshVertexInput(0)
+      .configure([](rhi::GraphicsPipelineState& state) {
+        state.vertexBindings.push_back({1, sizeof(glm::vec2), VK_VERTEX_INPUT_RATE_INSTANCE});
+        state.vertexAttributes.push_back({3, 1, VK_FORMAT_R32G32_SFLOAT, 0});
+      })
+      .addShader({"assets/shaders/terrain_lod.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+      .addShader({"assets/shaders/terrain.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
+      .addColorAttachment(in.colorFormat, rhi::kOpaqueColorBlend)
+      .setDepthFormat(rhi::kDepthFormat);
+  return builder;
+}
+
 } // namespace
 
 RacePipelines createRacePipelines(const RacePipelineInputs& in) {
@@ -122,7 +146,13 @@ RacePipelines createRacePipelines(const RacePipelineInputs& in) {
       .addShader({"assets/shaders/flare.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
       .addShader({"assets/shaders/flare.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
       .addColorAttachment(in.colorFormat, kAdditive)
-      .setCullMode(VK_CULL_MODE_NONE);
+      // Drawn last in the main pass, over everything: its depth is there but not tested.
+      .setDepthFormat(rhi::kDepthFormat)
+      .setCullMode(VK_CULL_MODE_NONE)
+      .configure([](rhi::GraphicsPipelineState& state) {
+        state.depthStencil.depthTestEnable = VK_FALSE;
+        state.depthStencil.depthWriteEnable = VK_FALSE;
+      });
   builders.push_back(std::move(lensFlare));
 
   // Tested against the depth of what is already drawn but writing none, so the ghost never hides
@@ -141,6 +171,7 @@ RacePipelines createRacePipelines(const RacePipelineInputs& in) {
   if (in.heightmap) {
     builders.push_back(terrainPipeline(in, VK_POLYGON_MODE_FILL));
     builders.push_back(terrainPipeline(in, VK_POLYGON_MODE_LINE));
+    builders.push_back(terrainLodPipeline(in));
   }
 
   std::vector<std::unique_ptr<rhi::Pipeline>> built = rhi::buildPipelines(std::move(builders), in.device);
@@ -153,6 +184,7 @@ RacePipelines createRacePipelines(const RacePipelineInputs& in) {
   if (in.heightmap) {
     pipelines.terrain = std::move(built[6]);
     pipelines.terrainWireframe = std::move(built[7]);
+    pipelines.terrainLod = std::move(built[8]);
   }
   return pipelines;
 }

@@ -11,7 +11,7 @@ namespace orvo {
 // The pipelines the race draws its objects, the sun's occlusion query and the lens flare with.
 // Any may be empty where nothing is drawn (the headless race).
 struct RacePipelines {
-  std::shared_ptr<rhi::Pipeline> basic, phong, skybox, sunQuery, lensFlare, terrain, terrainWireframe;
+  std::shared_ptr<rhi::Pipeline> basic, phong, skybox, sunQuery, lensFlare, terrain, terrainWireframe, terrainLod;
   // The phong pipeline's see-through variant: the ghost car over what is drawn behind it.
   std::shared_ptr<rhi::Pipeline> ghost;
 };

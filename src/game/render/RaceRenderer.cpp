@@ -2,8 +2,10 @@
 
 #include "FlarePushConstants.h"
 #include "ObjectPushConstants.h"
+#include "RaceFrame.h"
 #include "RaceObject.h"
 #include "SunFlare.h"
+#include "TerrainGrid.h"
 #include "framework/Geometry.h"
 #include "framework/rhi/SwapchainPass.h"
 #include "game/level/LevelData.h"
@@ -24,6 +26,10 @@ void endLabel(VkCommandBuffer commandBuffer) {
   VULKAN_HPP_DEFAULT_DISPATCHER.vkCmdEndDebugUtilsLabelEXT(commandBuffer);
 }
 
+double pixelCount(VkExtent2D extent) {
+  return static_cast<double>(extent.width) * static_cast<double>(extent.height);
+}
+
 } // namespace
 
 RaceRenderer::RaceRenderer(Parts rendererParts)
@@ -33,14 +39,20 @@ RaceRenderer::RaceRenderer(Parts rendererParts)
       terrainPass(passTimer.addPass("terrain")), flarePass(passTimer.addPass("flare")),
       upscalePass(passTimer.addPass("upscale")) {
   upscaler = std::move(parts.upscaler);
+  if (parts.pipelines.terrainLod)
+    terrainLod =
+        std::make_unique<TerrainLod>(*parts.context, TerrainLodGrid{.points = level::kMountainGridSize,
+                                                                    .cellsPerPatch = kMountainCellsPerPatch,
+                                                                    .heightScale = level::kMountainHeightScale});
   occlusionQueryPool =
       vk::Device(parts.context->getDevice()->getHandle())
           .createQueryPoolUnique({{}, vk::QueryType::eOcclusion, parts.context->getSwapchain().getImageCount(), {}});
 }
 
-void RaceRenderer::setDynamicResolution(bool on, const rhi::GpuIdle& gpuIdle) {
+void RaceRenderer::applyProfile(const QualityProfile& qualityProfile, const rhi::GpuIdle& gpuIdle) {
+  profile = qualityProfile;
   // The upscaler stays for the next switch back: only its source image is let go.
-  if (!on) {
+  if (!profile.dynamicResolution) {
     dynamicResolution.reset();
     sceneColor.reset();
     renderScale = 1.0f;
@@ -48,14 +60,13 @@ void RaceRenderer::setDynamicResolution(bool on, const rhi::GpuIdle& gpuIdle) {
   }
   if (dynamicResolution)
     return;
-  dynamicResolution.emplace(kTargetMilliseconds);
   const auto device = parts.context->getDevice();
   const rhi::Swapchain& swapchain = parts.context->getSwapchain();
-  sceneColor = std::make_unique<rhi::RenderTarget>(rhi::RenderTargetInfo{.format = swapchain.getFormat(),
-                                                                         .usage = VK_IMAGE_USAGE_SAMPLED_BIT,
-                                                                         .name = "SceneColor",
-                                                                         .device = device},
-                                                   swapchain.getExtent());
+  dynamicResolution.emplace(kTargetMilliseconds, pixelCount(swapchain.getExtent()));
+  sceneColor = std::make_unique<rhi::RenderTarget>(
+      rhi::RenderTargetInfo{
+          .format = swapchain.getFormat(), .usage = VK_IMAGE_USAGE_SAMPLED_BIT, .name = "SceneColor", .device = device},
+      swapchain.getExtent());
   if (!upscaler)
     upscaler = std::make_unique<Upscaler>(device, swapchain.getFormat());
   upscaler->setSource(sceneColor->getImage(), gpuIdle);
@@ -71,12 +82,8 @@ VkExtent2D RaceRenderer::drawnExtent(VkExtent2D window) {
     renderScale = 1.0f;
     return window;
   }
-  // Last frame's GPU time of the race's own passes (the mountains' is inside the main pass's).
-  const std::vector<double>& last = passTimer.lastFrameMilliseconds();
-  double gpu = 0.0;
-  for (const rhi::PassTimer::Pass pass : {shadowPass, mainPass, flarePass, upscalePass})
-    gpu += pass < last.size() ? std::max(last[pass], 0.0) : 0.0;
-  renderScale = dynamicResolution->update(gpu);
+  // The last frame's GPU time, the overlay's included.
+  renderScale = dynamicResolution->update(std::max(passTimer.lastFrameTotalMilliseconds(), 0.0));
   const auto scaled = [this](uint32_t size) {
     return std::max(1u, static_cast<uint32_t>(std::lround(static_cast<float>(size) * renderScale)));
   };
@@ -92,33 +99,64 @@ void RaceRenderer::render(FrameContext& frame, const View& view) {
 
   const VkExtent2D extent = parts.context->getSwapchain().getExtent();
   depth.follow(extent, frame.gpuIdle);
-  if (sceneColor && sceneColor->follow(extent, frame.gpuIdle))
+  if (sceneColor && sceneColor->follow(extent, frame.gpuIdle)) {
     upscaler->setSource(sceneColor->getImage(), frame.gpuIdle);
+    dynamicResolution->setWindowPixels(pixelCount(extent));
+  }
   const VkExtent2D drawn = drawnExtent(extent);
+  updateSunVisibility();
+  // The driver compiles what a pipeline draws with at its first draw; the first frame, still part
+  // of the start-up, draws every object (culled or not) and the flare (at a visibility that adds
+  // nothing), so that nothing stalls a frame of the race when it first comes into view.
+  const bool warmUp = framesSeen == 1;
+  lensFlareDrawn = sunVisibility > 0.001f || warmUp;
+  const View drawnView{.cullingCamera = view.cullingCamera, .frustumCulling = view.frustumCulling && !warmUp};
 
-  beginLabel(commandBuffer, "Shadow Pass");
-  passTimer.begin(commandBuffer, shadowPass);
-  parts.shadowMap->recordShadowPass(frame, *parts.scene);
-  passTimer.end(commandBuffer, shadowPass);
+  const std::vector<rhi::PassPlan> plans = raceFramePlan(profile, parts.scene->isEveryCascadeDrawn());
+  std::vector<rhi::FramePass> passes;
+  passes.push_back({.plan = plans[0],
+                    .record = [this](FrameContext& f) { parts.shadowMap->recordShadowPass(f, *parts.scene); },
+                    .timerSlot = shadowPass});
+  passes.push_back({.plan = plans[1],
+                    .record = [this, &drawnView, drawn](FrameContext& f) { recordMainPass(f, drawnView, drawn); },
+                    .timerSlot = mainPass});
+  if (plans.size() > 2)
+    passes.push_back({.plan = plans[2],
+                      .record = [this, extent, drawn](FrameContext& f) { recordUpscale(f, extent, drawn); },
+                      .timerSlot = upscalePass});
+  rhi::recordFrame(frame, passes, frameImages(frame), passTimer);
+  reportCulling(drawnView.frustumCulling);
   endLabel(commandBuffer);
+}
 
-  passTimer.begin(commandBuffer, mainPass);
+std::vector<rhi::ImageMover> RaceRenderer::frameImages(const FrameContext& frame) {
+  std::vector<rhi::ImageMover> images(kRaceImageCount);
+  images[kShadowImage] = [this](const rhi::ImageState& next, rhi::Contents contents) {
+    return parts.shadowMap->barrierTo(next, contents);
+  };
+  images[kSceneDepthImage] = [this](const rhi::ImageState& next, rhi::Contents contents) {
+    return depth.barrierTo(next, contents);
+  };
+  images[kSceneColorImage] = [this](const rhi::ImageState& next, rhi::Contents contents) {
+    return sceneColor->barrierTo(next, contents);
+  };
+  images[kWindowImage] = [this, imageIndex = frame.imageIndex](const rhi::ImageState& next, rhi::Contents contents) {
+    return parts.context->getSwapchain().transitionImage(imageIndex, next, contents);
+  };
+  return images;
+}
+
+void RaceRenderer::recordMainPass(FrameContext& frame, const View& view, VkExtent2D drawn) {
   beginMainPass(frame, drawn);
   drawObjects(frame, view);
+  if (parts.sky != nullptr)
+    parts.sky->onRender(frame);
   if (parts.ghost != nullptr)
     parts.ghost->onRender(frame);
-  vkCmdEndRendering(commandBuffer);
-  passTimer.end(commandBuffer, mainPass);
-  reportCulling(view.frustumCulling);
-  if (sceneColor)
-    upscale(frame, extent, drawn);
-
-  updateSunVisibility();
-  lensFlareDrawn = sunVisibility > 0.001f;
+  // At the picture's own scale: where it is drawn smaller than the window, so is the flare.
   if (lensFlareDrawn)
     drawLensFlare(frame);
-
-  endLabel(commandBuffer);
+  vkCmdEndRendering(frame.commandBuffer);
 }
 
 void RaceRenderer::readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameIndex, const rhi::GpuIdle&) {
@@ -139,9 +177,6 @@ void RaceRenderer::readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameInd
 
 void RaceRenderer::beginMainPass(FrameContext& frame, VkExtent2D drawn) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  // Cleared below: nothing of the last frame's depth is kept.
-  depth.transition(commandBuffer, rhi::kDepthAttachmentState, rhi::Contents::Discard);
-
   const VkRect2D area{{0, 0}, drawn};
   const VkViewport viewport{0.0f, 0.0f, static_cast<float>(drawn.width), static_cast<float>(drawn.height), 0.0f, 1.0f};
   vkCmdSetScissor(commandBuffer, 0, 1, &area);
@@ -149,45 +184,63 @@ void RaceRenderer::beginMainPass(FrameContext& frame, VkExtent2D drawn) {
 
   const VkRenderingAttachmentInfo depthAttachment = depth.attachment(VK_ATTACHMENT_LOAD_OP_CLEAR, rhi::kFarDepthClear);
   if (!sceneColor) {
-    rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(),
-                                 {.imageIndex = frame.imageIndex, .depthAttachment = &depthAttachment});
+    rhi::beginSwapchainRendering(
+        commandBuffer, parts.context->getSwapchain(),
+        {.imageIndex = frame.imageIndex, .planned = true, .depthAttachment = &depthAttachment});
     return;
   }
   // Drawn into the top left corner of the scene's own image; nothing of the last frame is kept.
-  sceneColor->transition(commandBuffer, rhi::kColorAttachmentState, rhi::Contents::Discard);
   const VkRenderingAttachmentInfo color =
       sceneColor->attachment(VK_ATTACHMENT_LOAD_OP_CLEAR, {.color = {{0.0f, 0.0f, 0.0f, 1.0f}}});
   rhi::beginRendering(commandBuffer, area, &color, &depthAttachment);
 }
 
-void RaceRenderer::upscale(FrameContext& frame, VkExtent2D window, VkExtent2D drawn) {
-  const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  sceneColor->transition(commandBuffer, rhi::kFragmentSampledState);
-  passTimer.begin(commandBuffer, upscalePass);
-  rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(), {.imageIndex = frame.imageIndex});
+void RaceRenderer::recordUpscale(FrameContext& frame, VkExtent2D window, VkExtent2D drawn) {
+  // The scaled picture covers the whole window: nothing of it needs clearing first. The pass stays
+  // open for the overlay, which ends it.
+  rhi::beginSwapchainRendering(frame.commandBuffer, parts.context->getSwapchain(),
+                               {.imageIndex = frame.imageIndex, .planned = true, .coverWhole = true});
   upscaler->draw(frame, window, drawn);
-  vkCmdEndRendering(commandBuffer);
-  passTimer.end(commandBuffer, upscalePass);
+  frame.windowPassOpen = true;
 }
 
 void RaceRenderer::drawObjects(FrameContext& frame, const View& view) {
-  const VkCommandBuffer commandBuffer = frame.commandBuffer;
   const Frustum frustum = view.cullingCamera != nullptr ? view.cullingCamera->frustumPlanes() : Frustum{};
   for (const auto& object : parts.scene->getObjects()) {
     totalCount += 1.0f;
+    // Never culled: drawn after the rest (recordMainPass).
+    if (object.get() == parts.sky) {
+      renderedCount += 1.0f;
+      continue;
+    }
     if (view.frustumCulling && view.cullingCamera != nullptr && object->isCullable() && !object->isInFrustum(frustum))
       continue;
     if (object.get() == parts.sun) {
       drawSunQuery(frame);
     } else if (object.get() == parts.mountains) {
-      passTimer.begin(commandBuffer, terrainPass);
-      object->onRender(frame);
-      passTimer.end(commandBuffer, terrainPass);
+      passTimer.begin(frame, terrainPass);
+      drawMountains(frame);
+      passTimer.end(frame, terrainPass);
     } else {
       object->onRender(frame);
     }
     renderedCount += 1.0f;
   }
+}
+
+void RaceRenderer::drawMountains(FrameContext& frame) {
+  RaceObject& mountains = *parts.mountains;
+  // The wire-frame view shows the tessellated patches.
+  if (!profile.terrainLod || !terrainLod || mountains.getPipeline() != parts.pipelines.terrain) {
+    mountains.onRender(frame);
+    return;
+  }
+  const CameraUniform& camera = parts.scene->getCameraUniform();
+  terrainLod->draw(frame, *parts.pipelines.terrainLod, mountains.pushConstants(),
+                   {.viewProjection = camera.projection * camera.view,
+                    .aspect = std::abs(camera.projection[1][1] / camera.projection[0][0]),
+                    .model = mountains.modelMatrix(),
+                    .targetEdgePixels = static_cast<float>(profile.terrainEdgePixels)});
 }
 
 void RaceRenderer::drawSunQuery(FrameContext& frame) {
@@ -229,17 +282,14 @@ void RaceRenderer::updateSunVisibility() {
 
 void RaceRenderer::drawLensFlare(FrameContext& frame) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  passTimer.begin(commandBuffer, flarePass);
-  rhi::beginSwapchainRendering(commandBuffer, parts.context->getSwapchain(),
-                               {.imageIndex = frame.imageIndex, .keepPicture = true});
+  passTimer.begin(frame, flarePass);
   parts.pipelines.lensFlare->bind(frame, frame.commandBuffer);
   const float aspect = parts.context->getSwapchain().getAspectRatio();
   for (const FlarePushConstants& sprite : flareSprites(sunNdc, sunVisibility, aspect)) {
     parts.pipelines.lensFlare->pushConstants(&sprite, frame.commandBuffer, 0);
     vkCmdDraw(commandBuffer, 6, 1, 0, 0);
   }
-  vkCmdEndRendering(commandBuffer);
-  passTimer.end(commandBuffer, flarePass);
+  passTimer.end(frame, flarePass);
 }
 
 } // namespace orvo

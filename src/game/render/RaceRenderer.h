@@ -1,13 +1,17 @@
 #pragma once
 
 #include "DynamicResolution.h"
+#include "QualityProfile.h"
+#include "RaceObject.h"
 #include "RacePipelines.h"
 #include "ShadowMap.h"
+#include "TerrainLod.h"
 #include "Upscaler.h"
 #include "framework/GameObject.h"
 #include "framework/ICamera.h"
 #include "framework/Scene.h"
 #include "framework/rhi/Descriptor.h"
+#include "framework/rhi/FramePlan.h"
 #include "framework/rhi/GpuIdle.h"
 #include "framework/rhi/Image.h"
 #include "framework/rhi/PassTimer.h"
@@ -36,9 +40,13 @@ public:
     RacePipelines pipelines;
     // The "Sun": drawn only as the occlusion query.
     GameObject* sun = nullptr;
-    // Timed on its own inside the main pass.
-    GameObject* mountains = nullptr;
-    // Seen through, so drawn after every object of the scene; never culled.
+    // Timed on its own inside the main pass; below full drawn from levels of detail (TerrainLod)
+    // unless shown in wire-frame.
+    RaceObject* mountains = nullptr;
+    // Drawn after every other object, where nothing else is: on the CPU renderer the depth test
+    // then spares the sky's shading wherever the world covers it.
+    GameObject* sky = nullptr;
+    // Seen through, so drawn after every object of the scene and the sky; never culled.
     GameObject* ghost = nullptr;
     // Shared with the rest of the frame, which starts it.
     rhi::PassTimer* passTimer = nullptr;
@@ -55,11 +63,12 @@ public:
   };
   void render(FrameContext& frame, const View& view);
 
-  // On: the 3-D picture follows the GPU time of the race's passes towards kTargetMilliseconds,
-  // between half and the whole of the window's size. Off: it is drawn at the window's size
-  // straight into the window's image.
-  void setDynamicResolution(bool on, const rhi::GpuIdle& gpuIdle);
-  static constexpr double kTargetMilliseconds = 22.0;
+  // The setting's profile from the next frame on. With dynamic resolution the 3-D picture follows
+  // the GPU time of the frame towards kTargetMilliseconds, between the window's size and
+  // DynamicResolution::kLowestPixels; otherwise it is drawn at the window's size straight into the
+  // window's image.
+  void applyProfile(const QualityProfile& qualityProfile, const rhi::GpuIdle& gpuIdle);
+  static constexpr double kTargetMilliseconds = 14.0;
   // While the resolution follows the GPU time: draws at `scale` from now on instead.
   void holdRenderScale(float scale);
   bool isDynamicResolution() const { return dynamicResolution.has_value(); }
@@ -79,16 +88,20 @@ public:
 
 private:
   void readSunQuery(VkCommandBuffer commandBuffer, uint32_t frameIndex, const rhi::GpuIdle& gpuIdle);
+  std::vector<rhi::ImageMover> frameImages(const FrameContext& frame);
+  void recordMainPass(FrameContext& frame, const View& view, VkExtent2D drawn);
   void beginMainPass(FrameContext& frame, VkExtent2D drawn);
   VkExtent2D drawnExtent(VkExtent2D window);
-  void upscale(FrameContext& frame, VkExtent2D window, VkExtent2D drawn);
+  void recordUpscale(FrameContext& frame, VkExtent2D window, VkExtent2D drawn);
   void drawObjects(FrameContext& frame, const View& view);
+  void drawMountains(FrameContext& frame);
   void drawSunQuery(FrameContext& frame);
   void reportCulling(bool frustumCulling);
   void updateSunVisibility();
   void drawLensFlare(FrameContext& frame);
 
   Parts parts;
+  QualityProfile profile;
   // Follows the window's size.
   rhi::RenderTarget depth;
   vk::UniqueQueryPool occlusionQueryPool;
@@ -102,6 +115,8 @@ private:
   std::optional<DynamicResolution> dynamicResolution;
   std::unique_ptr<rhi::RenderTarget> sceneColor;
   std::unique_ptr<Upscaler> upscaler;
+  // Where there are mountains to draw.
+  std::unique_ptr<TerrainLod> terrainLod;
   float renderScale = 1.0f;
   bool lensFlareDrawn = false;
   float renderedCount = 0.0f;

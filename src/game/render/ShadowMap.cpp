@@ -83,14 +83,14 @@ bool ShadowMap::reachesCascade(const glm::mat4& lightViewProjection, const glm::
 
 void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
   const VkCommandBuffer commandBuffer = frame.commandBuffer;
-  // Every layer is cleared before it is drawn: last frame's shadows are not kept.
-  target.transition(commandBuffer, rhi::kDepthAttachmentState, rhi::Contents::Discard);
-
   vkCmdSetDepthBias(commandBuffer, 1.0f, 0.0f, 1.5f);
   pipeline->bind(frame, frame.commandBuffer);
 
-  // Layers beyond the cascades in use are left as they are: no shader reads them.
+  // Layers beyond the cascades in use are left as they are: no shader reads them. So are those of
+  // the cascades the scene keeps this frame, which it reads with the matrices they were drawn with.
   for (uint32_t cascade = 0; cascade < scene.getShadowCascades(); ++cascade) {
+    if (!scene.isCascadeDrawn(cascade))
+      continue;
     target.beginDepthRendering(commandBuffer, cascade);
     const glm::mat4& light = scene.getSun().cascadeViewProjections[cascade];
     for (const auto& object : scene.getObjects()) {
@@ -107,8 +107,6 @@ void ShadowMap::recordShadowPass(FrameContext& frame, Scene& scene) {
     }
     vkCmdEndRendering(commandBuffer);
   }
-
-  target.transition(commandBuffer, rhi::kFragmentSampledState);
 }
 
 } // namespace orvo

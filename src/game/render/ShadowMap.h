@@ -29,9 +29,14 @@ public:
   void setResolution(uint32_t size, Scene& scene, const rhi::GpuIdle& gpuIdle);
   uint32_t getResolution() const { return target.getExtent().width; }
 
-  // Draws every shadow-casting object of the scene into the layers of the cascades the scene uses
-  // and leaves the image ready for the fragment shaders.
+  // Draws every shadow-casting object of the scene into the layers of the cascades the scene draws
+  // this frame, each cleared first; the image must be in its drawing state (the frame's plan moves it there
+  // and on to the fragment shaders).
   void recordShadowPass(FrameContext& frame, Scene& scene);
+  // The barrier to `next` (see rhi::Image::barrierTo).
+  VkImageMemoryBarrier2 barrierTo(const rhi::ImageState& next, rhi::Contents contents) {
+    return target.barrierTo(next, contents);
+  }
 
   const rhi::Image& getImage() const { return target.getImage(); }
   VkSampler getSampler() const { return sampler->getHandle(); }
