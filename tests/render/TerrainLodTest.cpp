@@ -80,10 +80,11 @@ TEST(TerrainLod, EveryLevelCoversThePatchWithItsOwnPointsAndHangsASkirtOnEachBor
       const glm::vec3 a = vertices[indices[i]].position;
       const glm::vec3 b = vertices[indices[i + 1]].position;
       const glm::vec3 c = vertices[indices[i + 2]].position;
-      // Counter-clockwise in (x, z), as the tessellated patches: a positive signed area.
+      // Counter-clockwise seen from above (y up, z towards the viewer), as the front faces must
+      // be: in the (x, z) plane that is a negative signed area.
       const float twice = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
-      EXPECT_GT(twice, 0.0f) << "step " << step;
-      area += twice * 0.5f;
+      EXPECT_LT(twice, 0.0f) << "step " << step;
+      area -= twice * 0.5f;
     }
     EXPECT_FLOAT_EQ(area, 33.0f * 33.0f) << "the surface covers the patch once, step " << step;
   }

@@ -104,9 +104,9 @@ TerrainPatchMesh::TerrainPatchMesh(uint32_t cellsPerPatch) : Geometry("TerrainPa
     levels[level].firstIndex = static_cast<uint32_t>(indices.size());
     for (uint32_t z = 0; z < n; z += s) {
       for (uint32_t x = 0; x < n; x += s) {
-        // Counter-clockwise in (x, z), as the tessellated patches are.
-        indices.insert(indices.end(), {surface(x, z), surface(x + s, z), surface(x + s, z + s)});
-        indices.insert(indices.end(), {surface(x, z), surface(x + s, z + s), surface(x, z + s)});
+        // Counter-clockwise seen from above (+y), with z towards the viewer: the front faces.
+        indices.insert(indices.end(), {surface(x, z), surface(x + s, z + s), surface(x + s, z)});
+        indices.insert(indices.end(), {surface(x, z), surface(x, z + s), surface(x + s, z + s)});
       }
     }
     for (uint32_t border = 0; border < borders.size(); ++border) {
