@@ -113,6 +113,8 @@ public:
 
 private:
   void grab(FrameContext& frame) {
+    // The race's last pass may be left open for the overlay.
+    frame.closeWindowPass();
     auto& context = *Application::get()->getContext();
     auto& swapchain = context.getSwapchain();
     const VkExtent2D extent = swapchain.getExtent();

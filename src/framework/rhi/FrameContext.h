@@ -35,6 +35,15 @@ struct FrameContext {
   // A layer's last pass left a rendering instance over the swapchain image open (colour only, in
   // its attachment state) for the overlay to draw into and end.
   bool windowPassOpen = false;
+
+  // Ends the window's rendering instance a layer left open: code that records outside a rendering
+  // instance after the layers' passes (a layer above them reading the picture back) calls it first.
+  void closeWindowPass() {
+    if (!windowPassOpen)
+      return;
+    commandBuffer.endRendering();
+    windowPassOpen = false;
+  }
 };
 
 } // namespace orvo

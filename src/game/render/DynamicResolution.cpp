@@ -23,7 +23,8 @@ void DynamicResolution::setWindowPixels(double windowPixels) {
 }
 
 void DynamicResolution::hold(float heldScale) {
-  scale = std::clamp(heldScale, lowest, kHighestScale);
+  // Below the lowest scale too: a held scale is there to look at or measure.
+  scale = std::clamp(heldScale, kLowestHeldScale, kHighestScale);
   held = true;
 }
 

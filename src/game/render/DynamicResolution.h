@@ -17,6 +17,8 @@ namespace orvo {
 class DynamicResolution {
 public:
   static constexpr float kHighestScale = 1.0f;
+  // The least a held scale may be (hold).
+  static constexpr float kLowestHeldScale = 0.1f;
   // The fewest pixels the picture is drawn with: 640 x 360.
   static constexpr double kLowestPixels = 640.0 * 360.0;
   static constexpr float kStep = 0.05f;
@@ -39,7 +41,8 @@ public:
   float update(double gpuMilliseconds);
   // The window changed size: its lowest scale follows, and the scale stays within it.
   void setWindowPixels(double windowPixels);
-  // Keeps drawing at `scale` whatever the time (to look at or measure one scale).
+  // Keeps drawing at `scale` whatever the time (to look at or measure one scale), even below the
+  // lowest scale the window would go to by itself.
   void hold(float heldScale);
   float getScale() const { return scale; }
   float getLowestScale() const { return lowest; }
