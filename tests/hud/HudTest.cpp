@@ -274,6 +274,33 @@ TEST_F(ResetRecord, AsksForASecondClickWithinAFewSecondsBeforeItDeletes) {
   EXPECT_TRUE(imgui.stacksBalanced());
 }
 
+using LapPanel = LapTimerFixture;
+
+// The player takes the wheel from the demo's autopilot half-way round: the lap in progress is the
+// autopilot's, and the panel says it is not timed until the line, where the player's first lap starts.
+TEST_F(LapPanel, SaysTheAutopilotsLapInProgressIsUntimedUntilTheLine) {
+  ImGuiHarness imgui(ImVec2(1280.0f, 720.0f));
+  Hud hud;
+  const auto draw = [&] { hud.draw(HudLayout::ofMainViewport(HudView::Cockpit), *laps, CarReadout{}); };
+  laps->keepRecords(false);
+  crossLine();
+  drive(40.0f);
+  EXPECT_NE(imgui.shownText(draw).find("CUR: 00:40.0"), std::string::npos) << imgui.shownText(draw);
+
+  laps->keepRecords(true);
+  drive(1.0f);
+  const std::string untimed = imgui.shownText(draw);
+  EXPECT_NE(untimed.find("CUR: UNTIMED"), std::string::npos) << untimed;
+  EXPECT_NE(untimed.find("timing starts at the line"), std::string::npos) << untimed;
+
+  crossLine();
+  drive(1.0f);
+  const std::string timed = imgui.shownText(draw);
+  EXPECT_EQ(timed.find("UNTIMED"), std::string::npos) << timed;
+  EXPECT_NE(timed.find("CUR: 00:01.0"), std::string::npos) << timed;
+  EXPECT_TRUE(imgui.stacksBalanced());
+}
+
 TEST(LapLossText, BreaksBetweenWordsOnlyAtEveryWidth) {
   ImGuiHarness imgui(ImVec2(1280.0f, 720.0f));
   const std::string text =

@@ -156,13 +156,48 @@ TEST_F(LapTimerTest, LapsDrivenWithoutRecordsAreTimedAndCountedButNeverKept) {
   EXPECT_FALSE(timer->hasBestLap()) << "a stopped clock is no record either";
   EXPECT_FALSE(fs::exists(highscore));
 
+  // The player takes the wheel on a lap the clock started by hand while the autopilot drove: that
+  // lap stays untimed, and the player's first lap from the line is the record.
+  ASSERT_TRUE(timer->isLapTimerRunning());
   timer->keepRecords(true);
+  EXPECT_TRUE(timer->isLapUntimed());
   drive(70.0f, 0.1f);
   timer->carProgressed(timer->getLapLength());
   crossLine();
   EXPECT_EQ(timer->getLinePasses(), 3);
-  EXPECT_TRUE(timer->hasBestLap());
+  EXPECT_FALSE(timer->hasBestLap()) << "the lap the autopilot started became the record";
+  EXPECT_FALSE(timer->isLapUntimed());
+  drive(70.0f, 0.1f);
+  crossLine();
+  EXPECT_NEAR(timer->getBestLapTime(), 70.1f, 5e-3f);
   EXPECT_TRUE(fs::exists(highscore));
+}
+
+TEST_F(LapTimerTest, TakingTheWheelMidLapLeavesTheAutopilotsLapUntimedUntilTheLine) {
+  timer->keepRecords(false);
+  crossLine();
+  drive(40.0f, 0.1f);
+  takeLog();
+  timer->keepRecords(true);
+  EXPECT_FALSE(timer->isLapTimerRunning());
+  EXPECT_TRUE(timer->isLapUntimed());
+  EXPECT_EQ(takeLog(), (Lines{"info|The lap in progress is the autopilot's and stays untimed: the clock starts at "
+                              "the line"}));
+  drive(40.0f, 0.1f);
+  crossLine();
+  EXPECT_EQ(timer->getCompletedLaps(), 0) << "half an autopilot lap counted as a lap";
+  EXPECT_FALSE(timer->hasBestLap());
+  EXPECT_FALSE(fs::exists(highscore));
+  EXPECT_TRUE(timer->isLapTimerRunning()) << "the player's first lap starts at the line";
+  EXPECT_FALSE(timer->isLapUntimed());
+
+  // Taking the wheel before the line, or keeping records twice, leaves nothing untimed.
+  timer->keepRecords(true);
+  EXPECT_TRUE(timer->isLapTimerRunning());
+  LapTimer waiting(std::make_shared<spdlog::logger>("GameLayer"), folder / "other.txt");
+  waiting.keepRecords(false);
+  waiting.keepRecords(true);
+  EXPECT_FALSE(waiting.isLapUntimed());
 }
 
 struct DirectionCase {

@@ -61,7 +61,18 @@ void LapTimer::update(bool onTrack, bool insideFinishLine, const glm::quat& carR
   wasOnFinishLine = insideFinishLine;
 }
 
+void LapTimer::keepRecords(bool keep) {
+  if (keep && !recordsKept && lapTimerRunning) {
+    lapTimerRunning = false;
+    lapTime = 0.0f;
+    lapUntimed = true;
+    logger->info("The lap in progress is the autopilot's and stays untimed: the clock starts at the line");
+  }
+  recordsKept = keep;
+}
+
 void LapTimer::startLap() {
+  lapUntimed = false;
   lapValid = true;
   offTrackTime = 0.0f;
   lapTimerRunning = true;
@@ -82,6 +93,7 @@ bool LapTimer::coveredALap() const {
 void LapTimer::toggleTimer() {
   if (!lapTimerRunning) {
     lapTimerRunning = true;
+    lapUntimed = false;
     lapTime = 0.0f;
     clockDistance = 0.0f;
     clockStartedByHand = true;
@@ -102,6 +114,7 @@ void LapTimer::toggleTimer() {
 
 void LapTimer::resetLap() {
   lapTimerRunning = false;
+  lapUntimed = false;
   lapTime = 0.0f;
   lapValid = true;
   offTrackTime = 0.0f;

@@ -48,9 +48,13 @@ public:
   // Called after "RESET RECORD" has forgotten the best lap, for whatever belongs to the record.
   void setRecordResetListener(std::function<void()> listener) { onRecordReset = std::move(listener); }
 
-  // Laps driven by the autopilot are timed but never become the record.
-  void keepRecords(bool keep) { recordsKept = keep; }
+  // Laps driven by the autopilot are timed but never become the record. Keeping them again (the
+  // player takes the wheel) leaves the lap in progress untimed: the autopilot drove it from the
+  // line, so only the next lap from the line is the player's.
+  void keepRecords(bool keep);
   bool isKeepingRecords() const { return recordsKept; }
+  // Whether the car is on a lap the autopilot started, untimed until the line.
+  bool isLapUntimed() const { return lapUntimed; }
 
   // A missing file means no record. A file that is there but cannot be read is reported and left
   // alone for the rest of the run: records set meanwhile are shown, never written over it.
@@ -110,5 +114,6 @@ private:
   bool recordFileLeftAlone = false;
   std::function<void()> onRecordReset;
 };
+  bool lapUntimed = false;
 
 } // namespace orvo
