@@ -539,15 +539,23 @@ TEST_F(LapTimerTest, MissingFileMeansNoRecordAndNothingLogged) {
   EXPECT_FALSE(fs::exists(highscore));
 }
 
-TEST_F(LapTimerTest, UnwritableFileKeepsTheRecordInMemoryQuietly) {
-  std::unique_ptr<LapTimer> unwritable = makeTimer(folder / "missing-folder" / "highscore.txt");
+TEST_F(LapTimerTest, UnwritableFileKeepsTheRecordInMemoryAndWarnsOnce) {
+  const fs::path unwritablePath = folder / "missing-folder" / "highscore.txt";
+  std::unique_ptr<LapTimer> unwritable = makeTimer(unwritablePath);
   unwritable->toggleTimer();
   unwritable->update(true, false, kHeadingMinusZ, 70.0f);
   unwritable->carProgressed(unwritable->getLapLength());
   unwritable->toggleTimer();
+  // The game saves once more as it shuts down: the same record does not warn twice.
+  unwritable->saveHighscore();
   EXPECT_EQ(unwritable->getBestLapTime(), 70.0f);
   EXPECT_FALSE(fs::exists(folder / "missing-folder"));
-  EXPECT_EQ(takeLog(), (Lines{"info|Timer started.", "info|Timer stopped at 70.00s", "info|New all-time record!"}));
+  EXPECT_EQ(takeLog(),
+            (Lines{"info|Timer started.", "info|Timer stopped at 70.00s",
+                   fmt::format("warning|The record 70 could not be saved to {} (No such file or directory): the file "
+                               "keeps what it held",
+                               unwritablePath.string()),
+                   "info|New all-time record!"}));
 }
 
 TEST_F(LapTimerTest, FailedSaveLeavesTheOldRecordFileWhole) {
@@ -563,8 +571,12 @@ TEST_F(LapTimerTest, FailedSaveLeavesTheOldRecordFileWhole) {
     ::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &limit);
     timer->toggleTimer();
-    const bool kept = readFile(highscore) == "90" &&
-                      takeLog() == Lines{"info|Timer stopped at 50.00s", "info|New all-time record!"};
+    const Lines expected{"info|Timer stopped at 50.00s",
+                         fmt::format("warning|The record 50 could not be saved to {} (File too large): the file keeps "
+                                     "what it held",
+                                     highscore.string()),
+                         "info|New all-time record!"};
+    const bool kept = readFile(highscore) == "90" && takeLog() == expected;
     std::_Exit(kept ? 0 : 1);
   };
   EXPECT_EXIT(stopUnderTheLimit(), ::testing::ExitedWithCode(0), "");

@@ -1,6 +1,7 @@
 // Save files that are there but cannot be read, as a player without the right to read them meets
 // them. Root reads every file whatever its permissions, so this program gives up root's rights
 // before its tests run.
+#include "EarlierSaves.h"
 #include "HeadlessRace.h"
 
 #include "framework/VideoSettings.h"
@@ -55,17 +56,6 @@ void writeWhole(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// A ghost file as an earlier run would have left it: a lap of `lapTime` seconds along a line.
-std::string ghostOfALap(float lapTime) {
-  LapTrace trace;
-  trace.lapTime = lapTime;
-  const size_t count = static_cast<size_t>(lapTime / trace.interval) + 2;
-  for (size_t i = 0; i < count; ++i)
-    trace.samples.push_back(
-        {.distance = static_cast<float>(i), .pose = {.position = {0.0f, 0.0f, -static_cast<float>(i)}}});
-  return ghostFileText(trace);
-}
-
 // The save files of an earlier run in a folder of the test's own; the record is slow enough for
 // the autopilot's lap to beat it.
 class SavesFolder {
@@ -85,7 +75,7 @@ public:
 
   const std::pair<const char*, std::string> files[3] = {{"config.ini", "width=1280\nheight=720\nfullscreen=1\n"},
                                                         {"highscore.txt", "200"},
-                                                        {"ghost.txt", ghostOfALap(200.0f)}};
+                                                        {"ghost.txt", test::ghostOfALap(200.0f)}};
 
 private:
   fs::path path;

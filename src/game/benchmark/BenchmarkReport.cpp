@@ -126,8 +126,8 @@ std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, 
     }
     csv += fmt::format(",{:.0f},{},{:.2f}\n", frame.rpm, frame.soundSample, frame.renderScale);
   }
-  if (!writeFileAtomically(path, csv))
-    return std::unexpected(fmt::format("Could not write the frame times to {}", path.string()));
+  if (auto written = writeFileAtomically(path, csv); !written)
+    return std::unexpected(fmt::format("Could not write the frame times to {} ({})", path.string(), written.error()));
   return {};
 }
 

@@ -119,8 +119,10 @@ void HotLap::finishLap(const CarPose& car) {
   // it, and its trace must not replace the record's.
   const bool writable = !ghostFileLeftAlone && !laps.isRecordFileLeftAlone();
   recordsSet += newRecord ? 1 : 0;
-  if (newRecord && writable && !writeGhostFile(ghostPath, trace))
-    logger->warn("The ghost of the record lap could not be written to {}", ghostPath.string());
+  if (newRecord && writable)
+    if (auto written = writeGhostFile(ghostPath, trace); !written)
+      logger->warn("The ghost of the record lap could not be saved to {} ({}): the file keeps what it held",
+                   ghostPath.string(), written.error());
   if (!reference || lapTime < reference->lapTime)
     setReference(std::move(trace));
 }

@@ -122,6 +122,7 @@ void LapTimer::resetLap() {
 
 void LapTimer::resetBestLap() {
   bestLapTime = kNoRecord;
+  savedBestLapTime = kNoRecord;
   // Throws on any failure other than the file being absent already.
   if (!recordFileLeftAlone)
     std::filesystem::remove(highscorePath);
@@ -155,17 +156,23 @@ void LapTimer::loadHighscore() {
     return;
   }
   bestLapTime = value;
+  savedBestLapTime = value;
   logger->info("Loaded all-time highscore: {}", bestLapTime);
 }
 
 void LapTimer::saveHighscore() {
-  if (bestLapTime >= kNoRecord || recordFileLeftAlone)
+  // Each record is written once: saving it again at shut-down after a failure would only fail again.
+  if (bestLapTime >= kNoRecord || recordFileLeftAlone || bestLapTime == savedBestLapTime)
     return;
+  savedBestLapTime = bestLapTime;
   // The default float stream output: six significant digits, fixed or exponent, no newline.
   std::ostringstream text;
   text << bestLapTime;
-  if (!writeFileAtomically(highscorePath, text.str()))
+  if (auto written = writeFileAtomically(highscorePath, text.str()); !written) {
+    logger->warn("The record {} could not be saved to {} ({}): the file keeps what it held", bestLapTime,
+                 highscorePath.string(), written.error());
     return;
+  }
   logger->info("All-time highscore saved: {}", bestLapTime);
 }
 

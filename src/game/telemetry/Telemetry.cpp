@@ -62,8 +62,9 @@ void Telemetry::finishLap(const HotLap& hotLap, TelemetrySample atLine) {
   auto lap = std::make_shared<const TelemetryLap>(recorder.finish(atLine));
   if (hotLap.getRecordsSet() != seenRecords) {
     seenRecords = hotLap.getRecordsSet();
-    if (!writeTelemetryFile(recordPath, *lap))
-      logger->warn("The telemetry of the record lap could not be written to {}", recordPath.string());
+    if (auto written = writeTelemetryFile(recordPath, *lap); !written)
+      logger->warn("The telemetry of the record lap could not be saved to {} ({}): the file keeps what it held",
+                   recordPath.string(), written.error());
   }
   if (!reference || lap->lapTime < reference->lapTime)
     reference = lap;

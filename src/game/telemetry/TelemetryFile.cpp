@@ -91,7 +91,7 @@ std::expected<TelemetryLap, std::string> readTelemetryFile(const std::filesystem
   return parseTelemetryFile(text.str());
 }
 
-bool writeTelemetryFile(const std::filesystem::path& path, const TelemetryLap& lap) {
+std::expected<void, std::string> writeTelemetryFile(const std::filesystem::path& path, const TelemetryLap& lap) {
   return writeFileAtomically(path, telemetryFileText(lap));
 }
 
