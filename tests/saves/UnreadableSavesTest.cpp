@@ -9,6 +9,7 @@
 #include "game/laps/GhostFile.h"
 #include "game/level/Circuit.h"
 
+#include "game/telemetry/TelemetryFile.h"
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
@@ -73,9 +74,10 @@ public:
 
   fs::path operator/(const char* name) const { return path / name; }
 
-  const std::pair<const char*, std::string> files[3] = {{"config.ini", "width=1280\nheight=720\nfullscreen=1\n"},
+  const std::pair<const char*, std::string> files[4] = {{"config.ini", "width=1280\nheight=720\nfullscreen=1\n"},
                                                         {"highscore.txt", "200"},
-                                                        {"ghost.txt", test::ghostOfALap(200.0f)}};
+                                                        {"ghost.txt", test::ghostOfALap(200.0f)},
+                                                        {"telemetry.txt", test::telemetryOfALap(200.0f)}};
 
 private:
   fs::path path;
@@ -92,7 +94,7 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
   if (!privilegeProblem().empty())
     GTEST_SKIP() << privilegeProblem();
 
-  for (const char* unreadable : {"config.ini", "highscore.txt", "ghost.txt"}) {
+  for (const char* unreadable : {"config.ini", "highscore.txt", "ghost.txt", "telemetry.txt"}) {
     SCOPED_TRACE(unreadable);
     SavesFolder folder;
     const fs::path locked = folder / unreadable;
@@ -110,11 +112,12 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
     settings.fullscreen = !settings.fullscreen;
     settings.save(folder / "config.ini");
 
-    // The race reads its record and ghost, then the autopilot drives a lap that beats them.
+    // The race reads its record, ghost and telemetry, then the autopilot drives a lap that beats them.
     HeadlessRace race(log.getLogger(), folder / "highscore.txt");
     race.getLaps().loadHighscore();
     race.getRace().getHotLap().loadGhost();
     Autopilot pilot(race.getCar(), level::Circuit::race());
+    race.getRace().getTelemetry().loadRecord();
     for (int frame = 0; frame < 400 * 60 && race.getLaps().getCompletedLaps() < 1; ++frame) {
       pilot.drive(1.0f / 60.0f);
       race.frame(1.0f / 60.0f);
@@ -131,7 +134,8 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
     ASSERT_NE(reason, std::string::npos) << text;
     EXPECT_EQ(text.find("Permission denied", reason + 1), std::string::npos) << text;
 
-    // The readable files are saved as usual, except a ghost that would replace an unknown record's.
+    // The readable files are saved as usual, except a ghost or telemetry that would replace an
+    // unknown record's, and telemetry without its ghost.
     const std::string_view name(unreadable);
     if (name == "config.ini")
       EXPECT_EQ(settings.width, 1920) << "the defaults stand in for the settings that cannot be read";
@@ -139,17 +143,25 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
       EXPECT_EQ(readWhole(folder / "config.ini"), "width=1280\nheight=720\nfullscreen=0\nvolume=80\nquality=auto\n");
     if (name != "highscore.txt") {
       EXPECT_NEAR(std::stof(readWhole(folder / "highscore.txt")), lap, 0.01f);
-      if (name != "ghost.txt") {
-        const auto ghost = readGhostFile(folder / "ghost.txt");
-        ASSERT_TRUE(ghost.has_value()) << ghost.error();
-        EXPECT_EQ(ghost->lapTime, lap);
-      }
+    }
+    if (name == "config.ini" || name == "telemetry.txt") {
+      const auto ghost = readGhostFile(folder / "ghost.txt");
+      ASSERT_TRUE(ghost.has_value()) << ghost.error();
+      EXPECT_EQ(ghost->lapTime, lap);
     } else {
-      EXPECT_EQ(readWhole(folder / "ghost.txt"), folder.files[2].second)
+      EXPECT_EQ(unlockedContent(folder / "ghost.txt"), folder.files[2].second)
           << "the ghost of a lap that may be slower than the record replaced the record's";
     }
 
     // RESET RECORD deletes what it may; the locked file stays as it was through the whole run.
+    if (name == "config.ini") {
+      const auto telemetry = readTelemetryFile(folder / "telemetry.txt");
+      ASSERT_TRUE(telemetry.has_value()) << telemetry.error();
+      EXPECT_EQ(telemetry->lapTime, lap);
+    } else {
+      EXPECT_EQ(unlockedContent(folder / "telemetry.txt"), folder.files[3].second)
+          << "the telemetry of a lap that may be slower than the record replaced the record's";
+    }
     race.getLaps().resetBestLap();
     const auto original =
         std::ranges::find(folder.files, name, [](const auto& file) { return std::string_view(file.first); });
