@@ -5,11 +5,12 @@
 #include "HeadlessRace.h"
 
 #include "framework/VideoSettings.h"
+#include "game/RaceLoop.h"
 #include "game/car/Autopilot.h"
 #include "game/laps/GhostFile.h"
 #include "game/level/Circuit.h"
-
 #include "game/telemetry/TelemetryFile.h"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
@@ -116,11 +117,12 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
     HeadlessRace race(log.getLogger(), folder / "highscore.txt");
     race.getLaps().loadHighscore();
     race.getRace().getHotLap().loadGhost();
-    Autopilot pilot(race.getCar(), level::Circuit::race());
     race.getRace().getTelemetry().loadRecord();
-    for (int frame = 0; frame < 400 * 60 && race.getLaps().getCompletedLaps() < 1; ++frame) {
-      pilot.drive(1.0f / 60.0f);
-      race.frame(1.0f / 60.0f);
+    Autopilot pilot(race.getCar(), level::Circuit::race());
+    constexpr float kStep = RaceLoop::kStepSeconds;
+    for (int step = 0; step < 400 / kStep && race.getLaps().getCompletedLaps() < 1; ++step) {
+      pilot.drive(kStep);
+      race.frame(kStep);
     }
     spdlog::set_default_logger(previousDefault);
     ASSERT_EQ(race.getLaps().getCompletedLaps(), 1) << log.text();
@@ -152,8 +154,6 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
       EXPECT_EQ(unlockedContent(folder / "ghost.txt"), folder.files[2].second)
           << "the ghost of a lap that may be slower than the record replaced the record's";
     }
-
-    // RESET RECORD deletes what it may; the locked file stays as it was through the whole run.
     if (name == "config.ini") {
       const auto telemetry = readTelemetryFile(folder / "telemetry.txt");
       ASSERT_TRUE(telemetry.has_value()) << telemetry.error();
@@ -162,6 +162,8 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
       EXPECT_EQ(unlockedContent(folder / "telemetry.txt"), folder.files[3].second)
           << "the telemetry of a lap that may be slower than the record replaced the record's";
     }
+
+    // RESET RECORD deletes what it may; the locked file stays as it was through the whole run.
     race.getLaps().resetBestLap();
     const auto original =
         std::ranges::find(folder.files, name, [](const auto& file) { return std::string_view(file.first); });
