@@ -86,7 +86,7 @@ TEST_F(RaceContacts, SteeringIntoTheStartStraightBarrierPushesTheCarBackOutEvery
   float hitSpeed = 0.0f;
   int framesLeftInside = 0;
   bool insideAfterLastFrame = false;
-  for (int frame = 0; frame < 4 * 60; ++frame) {
+  for (int frame = 0; frame < stepsIn(4.0f); ++frame) {
     if (car().isKeySteerRight() && (car().getRotation() * glm::vec3(0, 0, -1)).x > 0.6f)
       key(SDL_SCANCODE_D, false);
     const glm::vec3 before = car().getPosition();
@@ -142,7 +142,7 @@ TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
 
   int smashed = 0;
   int frame = 0;
-  for (; frame < 3 * 60 && smashed == 0; ++frame) {
+  for (; frame < stepsIn(3.0f) && smashed == 0; ++frame) {
     smashed += race.getRace().step(kDt).boardsSmashed;
   }
   ASSERT_EQ(smashed, 1) << "the car never reached the board";
@@ -158,7 +158,7 @@ TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
   // still overlaps it in this step and shoves it along the car's way, so the post-step velocity
   // is not the bare impulse; the impulse itself is checked on a small world.)
   EXPECT_GT(board.getLinearVelocity().y(), 1.0f);
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < stepsIn(0.5f); ++i) {
     smashed += race.getRace().step(kDt).boardsSmashed;
     btTransform pose;
     board.getMotionState()->getWorldTransform(pose);
@@ -187,7 +187,7 @@ TEST_F(RaceContacts, SmashedBoardNeverFallsThroughTheGround) {
   const glm::vec3 boardStart = level::kBoardTable[0].position;
   placeCar({boardStart.x + 2.5f, 0.0f, boardStart.z + 30.0f}, 0.0f, 72.0f);
   key(SDL_SCANCODE_W, true);
-  for (int frame = 0; frame < 5 * 60; ++frame) {
+  for (int frame = 0; frame < stepsIn(5.0f); ++frame) {
     race.frame(kDt);
     ASSERT_GT(race.getObjects().boards[0]->getPosition().y, level::kGroundLevel) << frame;
   }

@@ -5,6 +5,8 @@
 #include "framework/Geometry.h"
 #include "framework/rhi/Buffer.h"
 #include "game/GameLogger.h"
+#include "game/car/Autopilot.h"
+#include "game/level/Circuit.h"
 #include "game/level/LevelData.h"
 
 #include "KeyEvent.h"
@@ -341,6 +343,49 @@ TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesThe
   game->engageAutopilot(true);
   game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   EXPECT_FALSE(game->isAutopilotDriving()) << "a key takes the car over too";
+}
+
+// The demo's autopilot drives from the grid over the line and half a lap on, then the player takes
+// the wheel: the lap the autopilot started never becomes the record, only laps driven from the line.
+TEST_F(GameOnLavapipe, TakingTheWheelInTheDemoLeavesTheAutopilotsLapOutOfTheRecords) {
+  constexpr float kDt = 1.0f / 60.0f;
+  Race& race = game->getRace();
+  const LapTimer& laps = race.getLapTimer();
+  Scene& scene = *application->getScene();
+  FrameContext frame;
+  const auto runFramesUntil = [&](const auto& done) {
+    for (int i = 0; i < 200 * 60 && !done(); ++i) {
+      game->onUpdate(kDt);
+      scene.onUpdate(kDt, frame);
+    }
+    return done();
+  };
+
+  game->engageAutopilot(true);
+  ASSERT_TRUE(runFramesUntil([&] { return laps.getLinePasses() == 1 && race.getHotLap().getLapDistance() > 1500.0f; }));
+  ASSERT_TRUE(laps.isLapTimerRunning());
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
+  ASSERT_FALSE(game->isAutopilotDriving());
+  EXPECT_TRUE(laps.isLapUntimed());
+
+  // The player drives on as well as the autopilot did (a pilot of the test's own at the wheel, which
+  // the game knows nothing of), back to the line and a whole lap from it.
+  Autopilot player(race.getCar(), level::Circuit::race());
+  game->getRaceLoop().setDriver([&](float stepSeconds) { player.drive(stepSeconds); });
+  ASSERT_TRUE(runFramesUntil([&] { return laps.getLinePasses() == 2; }));
+  EXPECT_EQ(laps.getCompletedLaps(), 0) << "the lap the autopilot started counted";
+  EXPECT_FALSE(laps.hasBestLap());
+  for (const char* save : {"highscore.txt", "ghost.txt", "telemetry.txt"})
+    EXPECT_FALSE(std::filesystem::exists(save)) << save << " holds half an autopilot lap";
+  EXPECT_TRUE(race.getTelemetry().getLaps().empty());
+
+  ASSERT_TRUE(runFramesUntil([&] { return laps.getLinePasses() == 3; }));
+  ASSERT_EQ(laps.getCompletedLaps(), 1);
+  EXPECT_EQ(laps.getBestLapTime(), laps.getLastLapTime());
+  for (const char* save : {"highscore.txt", "ghost.txt", "telemetry.txt"})
+    EXPECT_TRUE(std::filesystem::exists(save)) << "the player's lap from the line is the record: " << save;
+  ASSERT_EQ(race.getTelemetry().getLaps().size(), 1u);
+  EXPECT_FALSE(race.getTelemetry().getLaps()[0]->autopilot);
 }
 
 TEST_F(GameOnLavapipe, TheFreeCameraStartsBehindAndAboveTheCarLookingAtIt) {

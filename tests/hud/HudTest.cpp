@@ -2,8 +2,11 @@
 #include "game/hud/PauseMenu.h"
 #include "game/hud/TextWrap.h"
 
+#include "CircuitLaps.h"
 #include "ImGuiHarness.h"
+#include "ScratchPath.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/null_sink.h>
 
@@ -272,6 +275,77 @@ TEST_F(ResetRecord, AsksForASecondClickWithinAFewSecondsBeforeItDeletes) {
   EXPECT_FALSE(laps->hasBestLap());
   EXPECT_FALSE(fs::exists(laps->getHighscorePath()));
   EXPECT_TRUE(imgui.stacksBalanced());
+}
+
+using LapPanel = LapTimerFixture;
+
+// The player takes the wheel from the demo's autopilot half-way round: the lap in progress is the
+// autopilot's, and the panel says it is not timed until the line, where the player's first lap starts.
+TEST_F(LapPanel, SaysTheAutopilotsLapInProgressIsUntimedUntilTheLine) {
+  ImGuiHarness imgui(ImVec2(1280.0f, 720.0f));
+  Hud hud;
+  const auto draw = [&] { hud.draw(HudLayout::ofMainViewport(HudView::Cockpit), *laps, CarReadout{}); };
+  laps->keepRecords(false);
+  crossLine();
+  drive(40.0f);
+  EXPECT_NE(imgui.shownText(draw).find("CUR: 00:40.0"), std::string::npos) << imgui.shownText(draw);
+
+  laps->keepRecords(true);
+  drive(1.0f);
+  const std::string untimed = imgui.shownText(draw);
+  EXPECT_NE(untimed.find("CUR: UNTIMED"), std::string::npos) << untimed;
+  EXPECT_NE(untimed.find("timing starts at the line"), std::string::npos) << untimed;
+
+  crossLine();
+  drive(1.0f);
+  const std::string timed = imgui.shownText(draw);
+  EXPECT_EQ(timed.find("UNTIMED"), std::string::npos) << timed;
+  EXPECT_NE(timed.find("CUR: 00:01.0"), std::string::npos) << timed;
+  EXPECT_TRUE(imgui.stacksBalanced());
+}
+
+// Two laps, each fastest in other sectors: the theoretical best takes the first and last sectors of
+// the second lap and the middle one of the first, and is far below the best lap, which the panel
+// shows beside it.
+TEST(LapPanelOfARun, ShowsTheTheoreticalBestOfSectorsFromDifferentLaps) {
+  const fs::path folder = test::scratchPath("orvo-hud-theoretical-");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  auto logger = std::make_shared<spdlog::logger>("GameLayer", std::make_shared<spdlog::sinks::null_sink_st>());
+  test::CircuitLaps run(logger, folder / "highscore.txt");
+  // Metres a second in each third of the lap: lap 1 slow, fast, slow; lap 2 fast, slow, fast.
+  constexpr float kFast = 50.0f;
+  constexpr float kSlow = 30.0f;
+  const float sector = run.circuit.length() / 3.0f;
+  const auto speed = [&](int lap, float fromLine) {
+    if (lap == 0)
+      return 20.0f;
+    const bool middle = fromLine >= sector && fromLine < 2.0f * sector;
+    return (lap == 1) == middle ? kFast : kSlow;
+  };
+  run.drive(3, speed);
+  fs::remove_all(folder);
+  ASSERT_EQ(run.laps.getCompletedLaps(), 2);
+
+  // Each sector's time is its length over the speed; the step (1/60 s) blurs each edge a little.
+  const float bestLap = sector * (2.0f / kFast + 1.0f / kSlow);
+  const float theoretical = 3.0f * sector / kFast;
+  EXPECT_NEAR(run.laps.getBestLapTime(), bestLap, 0.1f);
+  ASSERT_TRUE(run.hotLap.getTheoreticalBest());
+  EXPECT_NEAR(*run.hotLap.getTheoreticalBest(), theoretical, 0.1f) << "best lap " << run.laps.getBestLapTime();
+
+  ImGuiHarness imgui(ImVec2(1280.0f, 720.0f));
+  Hud hud;
+  const auto draw = [&] {
+    hud.draw(HudLayout::ofMainViewport(HudView::Cockpit), run.laps, CarReadout{}, HotLapReadout::of(run.hotLap));
+  };
+  imgui.frame(draw);
+  const std::string shown = imgui.shownText(draw);
+  EXPECT_NE(shown.find("Theoretical: " + lapTimeText(*run.hotLap.getTheoreticalBest())), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Best Lap:  " + lapTimeText(run.laps.getBestLapTime())), std::string::npos) << shown;
+  // To the second, as the analysis above has it: "Theoretical: 01:01."
+  EXPECT_NE(shown.find(fmt::format("Theoretical: {}", lapTimeText(theoretical).substr(0, 6))), std::string::npos)
+      << shown;
 }
 
 TEST(LapLossText, BreaksBetweenWordsOnlyAtEveryWidth) {

@@ -224,7 +224,12 @@ void Hud::drawGameTimer(const HudLayout& layout, LapTimer& laps, const HotLapRea
   if (ImGui::Begin("Game Timer", nullptr, kPanelFlags)) {
     ImGui::TextColored(kAccent, "LAP TIME");
     ImGui::Separator();
-    ImGui::Text("CUR: %s", lapTimeText(laps.getLapTime()).c_str());
+    if (laps.isLapUntimed()) {
+      ImGui::TextColored(kDimmed, "CUR: UNTIMED");
+      wrappedText(Hud::kUntimedLapNote);
+    } else {
+      ImGui::Text("CUR: %s", lapTimeText(laps.getLapTime()).c_str());
+    }
     if (laps.getLastLapTime() > 0.0f)
       ImGui::Text("LAST: %s", lapTimeText(laps.getLastLapTime()).c_str());
     else

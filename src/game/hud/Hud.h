@@ -93,6 +93,8 @@ public:
   static constexpr float kRevScaleRpm = Engine::kLimiterRpm;
   static constexpr float kRevWarningFraction = 0.95f;
   static constexpr const char* kDemoNotice = "DEMO - press any key to drive";
+  // Under the lap clock while the lap the autopilot started goes on after the player took the wheel.
+  static constexpr const char* kUntimedLapNote = "The autopilot's lap: timing starts at the line";
 
   void draw(const HudLayout& layout, LapTimer& laps, const CarReadout& car, const HotLapReadout& hotLap = {});
   // Says, while the autopilot drives a demo, how to take the car.

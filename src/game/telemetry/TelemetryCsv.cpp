@@ -17,8 +17,9 @@ std::string telemetryCsv(std::span<const std::shared_ptr<const TelemetryLap>> la
 
 std::expected<void, std::string> writeTelemetryCsv(const std::filesystem::path& path,
                                                    std::span<const std::shared_ptr<const TelemetryLap>> laps) {
-  if (!writeFileAtomically(path, telemetryCsv(laps)))
-    return std::unexpected(fmt::format("The telemetry could not be written to {}", path.string()));
+  if (auto written = writeFileAtomically(path, telemetryCsv(laps)); !written)
+    return std::unexpected(
+        fmt::format("The telemetry could not be written to {} ({})", path.string(), written.error()));
   return {};
 }
 
