@@ -55,6 +55,16 @@ void CarObject::step(float deltaSeconds) {
   cockpit->updatePose(position, rotation);
 }
 
+void CarObject::meetWall(const glm::vec3& outOfWall) {
+  const glm::vec3 forward = -(rotation * localAxis);
+  const float intoWall = -glm::dot(forward, outOfWall);
+  if (intoWall <= 0.0f)
+    return;
+  // Moving at v along `forward`, the car keeps v - (v . n) n, of which v (1 - intoWall^2) lies
+  // along its axis.
+  drivingModel.scaleDrivenWheelSpeed(1.0f - intoWall * intoWall, wheels);
+}
+
 void CarObject::setPosition(const glm::vec3& newPosition) {
   position = newPosition;
   for (WheelObject* wheel : wheels)

@@ -51,6 +51,10 @@ public:
   void shiftDown() { drivingModel.shiftDown(); }
   // What shifting down now would do to the engine; none in neutral and first gear.
   std::optional<DownshiftOutlook> downshiftOutlook() const { return drivingModel.downshiftOutlook(wheels); }
+  // A wall has pushed the car back out along `outOfWall` (unit length): the part of its motion
+  // that went into the wall is gone, and the driven wheels roll on at what is left of it along the
+  // car's axis, so the engine, the speedometer and the steering go by where the car really goes.
+  void meetWall(const glm::vec3& outOfWall);
   // Back on the grid at the origin facing -Z; speeds, gear, inputs and the engine stay as they are.
   void resetToSpawn();
   // The driver takes the car from another at speed (the autopilot): the steering and the pedals
