@@ -97,7 +97,7 @@ class Hud {
 public:
   static constexpr float kRevScaleRpm = Engine::kLimiterRpm;
   static constexpr float kRevWarningFraction = 0.95f;
-  static constexpr const char* kDemoNotice = "DEMO - press any key to drive";
+  static constexpr const char* kDemoNotice = "DEMO - press W, A, S or D to drive";
 
   void draw(const HudLayout& layout, LapTimer& laps, const CarReadout& car, const HotLapReadout& hotLap = {});
   // Says, while the autopilot drives a demo, how to take the car.
