@@ -262,7 +262,7 @@ void GameLayer::onEvent(const SDL_Event& event) {
     toggleCamera();
     break;
   case SDL_SCANCODE_ESCAPE:
-    paused = !paused;
+    PauseMenu::escape(paused);
     logger->info("Game is now {}", paused ? "PAUSED" : "UNPAUSED");
     break;
   case SDL_SCANCODE_F3:
