@@ -176,6 +176,21 @@ TEST_F(Banners, FinishBannerTextsForEachKindOfLineCrossing) {
   EXPECT_EQ(finishBannerText(*laps), "LAP TIME: " + lapTimeText(validLap));
 }
 
+// Regression: after R the next pass of the line showed the last lap's time again, though it
+// ended no lap.
+TEST_F(Banners, NoFinishBannerForAPassThatEndsNoLap) {
+  crossLine();
+  drive(60.0f);
+  crossLine();
+  ASSERT_GT(laps->getLastLapTime(), 0.0f);
+  drive(30.0f);
+  laps->resetLap();
+  drive(5.0f);
+  crossLine();
+  EXPECT_FALSE(visibleBanners(*laps, false).finish) << finishBannerText(*laps);
+  EXPECT_TRUE(laps->isLapTimerRunning()) << "the pass still starts the clock";
+}
+
 TEST_F(Banners, InvalidLapBeforeAnyValidOneStillStartsTheFirstLap) {
   crossLine();
   drive(0.2f, false);
