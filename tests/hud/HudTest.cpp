@@ -322,6 +322,9 @@ TEST_F(ResetRecord, AsksForASecondClickWithinAFewSecondsBeforeItDeletes) {
   imgui.click(*button, draw);
   EXPECT_FALSE(laps->hasBestLap());
   EXPECT_FALSE(fs::exists(laps->getHighscorePath()));
+  // Regression: the button stayed, offering to delete a record there was not.
+  imgui.frames(2, draw);
+  EXPECT_FALSE(imgui.find("Game Timer", "###ResetRecord", draw)) << "offered without a record";
   EXPECT_TRUE(imgui.stacksBalanced());
 }
 

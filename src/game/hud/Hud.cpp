@@ -241,8 +241,9 @@ void Hud::drawGameTimer(const HudLayout& layout, LapTimer& laps, const HotLapRea
       ImGui::TextColored(kDimmed, "Theoretical: %s", lapTimeText(*hotLap.theoreticalBest).c_str());
     drawHotLap(hotLap);
 
-    // A running lap may still become the record, so the reset waits until the clock stops.
-    if (!laps.isLapTimerRunning())
+    // A running lap may still become the record, so the reset waits until the clock stops; with
+    // no record there is nothing to reset.
+    if (!laps.isLapTimerRunning() && laps.hasBestLap())
       drawResetRecord(laps);
   }
   ImGui::End();
