@@ -213,7 +213,7 @@ GameLayer::~GameLayer() {
     if (auto written = writeTelemetryCsv(telemetryOut, race->getTelemetry().getLaps()); !written)
       logger->error("{}", written.error());
     else
-      logger->info("Telemetry of {} laps written to {}", race->getTelemetry().getLaps().size(), telemetryOut.string());
+      logger->info("Telemetry of {}", lapsWrittenText(race->getTelemetry().getLaps().size(), telemetryOut));
   }
   // The physics world goes with the race; the scene keeps owning the objects.
   race.reset();
