@@ -326,6 +326,10 @@ void GameLayer::placeGhost() {
 }
 
 void GameLayer::applyQuality(const rhi::GpuIdle& gpuIdle) {
+  // At start-up the setting comes from the file or the command line; later only the pause menu
+  // changes it.
+  const bool pickedInMenu = qualityApplied && videoSettings.quality != GraphicsQuality::Auto;
+  qualityApplied = true;
   appliedAsk = videoSettings.quality;
   const QualityChoice choice = askedQualityOnThisDevice();
   quality = choice.quality;
@@ -337,7 +341,7 @@ void GameLayer::applyQuality(const rhi::GpuIdle& gpuIdle) {
   textures->setAnisotropicScenery(profile.anisotropicScenery, gpuIdle);
   race->getObjects().mountainTerrain->setEdgePixels(profile.terrainEdgePixels);
   logger->info("Graphics quality: {} on {} ({}){}", qualityName(quality), context->getDevice()->getName(),
-               choice.reason,
+               pickedInMenu ? "as picked in the pause menu" : choice.reason,
                quality == GraphicsQuality::Full
                    ? ""
                    : "; quality=full in config.ini or GRAPHICS in the pause menu draws the full picture");

@@ -333,6 +333,13 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
   EXPECT_LT(renderer.getSunVisibility(), visibilityWhenTurned * 0.1f) << "turned away, the flare fades";
   EXPECT_NE(log.str().find("Frustum Culling is now ON\nCulling Update: Rendered "), std::string::npos) << log.str();
   EXPECT_EQ(game->getRace().getObjects().mountainTerrain->getPipeline(), game->getPipelines().terrain);
+  // Regression: a pick in the menu was logged as coming from the file or the command line.
+  const std::string text = log.str();
+  const size_t pickedFull = text.find("Graphics quality: full on llvmpipe");
+  ASSERT_NE(pickedFull, std::string::npos) << text;
+  const std::string line = text.substr(pickedFull, text.find('\n', pickedFull) - pickedFull);
+  EXPECT_TRUE(line.ends_with("(as picked in the pause menu)")) << line;
+  EXPECT_EQ(log.str().find("as set in config.ini or on the command line"), std::string::npos) << log.str();
   EXPECT_EQ(renderer.getDepthImage().getName(), "BasicPipeline_DepthBuffer_Resized");
   EXPECT_EQ(renderer.getDepthImage().getExtent().width, 320u);
   EXPECT_EQ(renderer.getDepthImage().getExtent().height, 200u);
