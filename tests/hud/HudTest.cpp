@@ -81,6 +81,42 @@ TEST(CarDataText, GearShowsNOnlyInNeutral) {
   EXPECT_EQ(gearText(6), " 6 ");
 }
 
+// Regression: the car starts in neutral, the throttle took the revs to the limiter at 0 km/h, and
+// nothing said why the car stood.
+TEST(NeutralStartHint, SaysWhichControlShiftsIntoFirstOnceTheThrottleIsHeldInNeutralAtAStandstill) {
+  const CarReadout revving{.gear = 0, .speedKmh = 0.0f, .rpm = 9000.0f, .throttle = 1.0f};
+  const struct {
+    const char* what;
+    CarReadout car;
+    float seconds;
+    std::string hint;
+  } cases[] = {
+      {"a moment of throttle in neutral", revving, 1.0f, "NEUTRAL: press UP for first gear"},
+      {"with the game controller",
+       {.gear = 0, .throttle = 0.6f, .keyboardDriving = false},
+       1.0f,
+       "NEUTRAL: press SOUTH for first gear"},
+      {"a blip only", revving, 0.5f, ""},
+      {"no throttle", {.gear = 0, .throttle = 0.0f}, 3.0f, ""},
+      {"in first", {.gear = 1, .speedKmh = 0.0f, .throttle = 1.0f}, 3.0f, ""},
+      {"rolling in neutral", {.gear = 0, .speedKmh = 30.0f, .throttle = 1.0f}, 3.0f, ""},
+  };
+  for (const auto& c : cases) {
+    NeutralStartHint hint;
+    std::string shown;
+    for (float t = 0.0f; t < c.seconds - 0.001f; t += 1.0f / 60.0f)
+      shown = hint.update(c.car, 1.0f / 60.0f);
+    EXPECT_EQ(shown, c.hint) << c.what;
+  }
+
+  // Shifting into first takes it away at once; letting go of the throttle starts the wait again.
+  NeutralStartHint hint;
+  for (int frame = 0; frame < 60; ++frame)
+    hint.update(revving, 1.0f / 60.0f);
+  EXPECT_EQ(hint.update({.gear = 1, .throttle = 1.0f}, 1.0f / 60.0f), "");
+  EXPECT_EQ(hint.update(revving, 1.0f / 60.0f), "");
+}
+
 TEST(RevBar, TurnsRedAboveNinetyFivePercentOfNineThousand) {
   const ImVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
   const ImVec4 red(1.0f, 0.0f, 0.0f, 1.0f);
@@ -141,6 +177,21 @@ TEST_F(Banners, FinishBannerTextsForEachKindOfLineCrossing) {
   crossLine();
   EXPECT_EQ(laps->getLastLapTime(), validLap);
   EXPECT_EQ(finishBannerText(*laps), "LAP TIME: " + lapTimeText(validLap));
+}
+
+// Regression: after R the next pass of the line showed the last lap's time again, though it
+// ended no lap.
+TEST_F(Banners, NoFinishBannerForAPassThatEndsNoLap) {
+  crossLine();
+  drive(60.0f);
+  crossLine();
+  ASSERT_GT(laps->getLastLapTime(), 0.0f);
+  drive(30.0f);
+  laps->resetLap();
+  drive(5.0f);
+  crossLine();
+  EXPECT_FALSE(visibleBanners(*laps, false).finish) << finishBannerText(*laps);
+  EXPECT_TRUE(laps->isLapTimerRunning()) << "the pass still starts the clock";
 }
 
 TEST_F(Banners, InvalidLapBeforeAnyValidOneStillStartsTheFirstLap) {
@@ -274,6 +325,9 @@ TEST_F(ResetRecord, AsksForASecondClickWithinAFewSecondsBeforeItDeletes) {
   imgui.click(*button, draw);
   EXPECT_FALSE(laps->hasBestLap());
   EXPECT_FALSE(fs::exists(laps->getHighscorePath()));
+  // Regression: the button stayed, offering to delete a record there was not.
+  imgui.frames(2, draw);
+  EXPECT_FALSE(imgui.find("Game Timer", "###ResetRecord", draw)) << "offered without a record";
   EXPECT_TRUE(imgui.stacksBalanced());
 }
 

@@ -368,5 +368,12 @@ TEST_F(TelemetryFiles, TheCsvHasAHeaderAndARowPerSampleOfEveryLap) {
   EXPECT_NE(failed.error().find((folder / "missing" / "laps.csv").string()), std::string::npos);
 }
 
+// Regression: the log said "Telemetry of 1 laps written to ...".
+TEST(TelemetryCsvText, CountsLapsInTheRightNumber) {
+  EXPECT_EQ(lapsWrittenText(1, "laps.csv"), "1 lap written to laps.csv");
+  EXPECT_EQ(lapsWrittenText(2, "laps.csv"), "2 laps written to laps.csv");
+  EXPECT_EQ(lapsWrittenText(0, "laps.csv"), "0 laps written to laps.csv");
+}
+
 } // namespace
 } // namespace orvo

@@ -43,7 +43,10 @@ void LapTimer::update(bool onTrack, bool insideFinishLine, const glm::quat& carR
   if (insideFinishLine && !wasOnFinishLine) {
     const glm::vec3 nose = carRotation * glm::vec3(0.0f, 0.0f, -1.0f);
     if (-nose.z > kRightWayCosine) {
-      finishBannerTime = kFinishBannerSeconds;
+      // A pass after R (or a stop by hand) ends no lap: the banner would only repeat an old time.
+      const bool lapBehind = lapTimerRunning || !lapValid;
+      if (lapBehind || lastLapTime <= 0.0f)
+        finishBannerTime = kFinishBannerSeconds;
       ++linePasses;
       if (lapValid && lapTimerRunning && (!clockStartedByHand || coveredALap())) {
         lastLapTime = lapTime;

@@ -15,6 +15,10 @@ std::string telemetryCsv(std::span<const std::shared_ptr<const TelemetryLap>> la
   return text;
 }
 
+std::string lapsWrittenText(std::size_t laps, const std::filesystem::path& path) {
+  return fmt::format("{} {} written to {}", laps, laps == 1 ? "lap" : "laps", path.string());
+}
+
 std::expected<void, std::string> writeTelemetryCsv(const std::filesystem::path& path,
                                                    std::span<const std::shared_ptr<const TelemetryLap>> laps) {
   if (auto written = writeFileAtomically(path, telemetryCsv(laps)); !written)
