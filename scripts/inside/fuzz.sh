@@ -5,7 +5,7 @@ seconds=${1:-60}
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz: SECONDS must be a whole number, not '$seconds'" >&2; exit 2; }
 shift $(($# > 0 ? 1 : 0))
 readers=("$@")
-[[ ${#readers[@]} -gt 0 ]] || readers=(config highscore gltf texture)
+[[ ${#readers[@]} -gt 0 ]] || readers=(config highscore ghost telemetry gltf texture)
 for reader in "${readers[@]}"; do
   [[ -d "tests/fuzz/seeds/$reader" ]] || { echo "fuzz: no reader named '$reader'" >&2; exit 2; }
 done

@@ -3,6 +3,19 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 run_suite() { (cd "$1" && shift && ctest --output-on-failure --timeout 900 -j2 "$@"); }
 
+# CI runs every test: one that skipped (a test that needs root's right to mount, run without it,
+# say) showed nothing, so it fails the run. ctest lists the skipped ones last, "(Skipped)" behind
+# each name.
+run_suite_without_skips() {
+  local log="$1/ci-test-output.log"
+  run_suite "$@" | tee "$log"
+  if grep -q '(Skipped)$' "$log"; then
+    echo "CI must run every test, and these skipped:" >&2
+    grep '(Skipped)$' "$log" >&2
+    exit 1
+  fi
+}
+
 if [[ "${CI:-}" != true ]]; then
   bash scripts/build.sh
   run_suite "${BUILD_DIR:-build}" "$@"
@@ -20,7 +33,7 @@ UNITY="-DCMAKE_UNITY_BUILD=ON"
 # debug information, which a passing run never reads; the sanitizer pass keeps line tables for
 # its reports.
 BUILD_DIR=build-ci CMAKE_ARGS="${CMAKE_ARGS:-} $UNITY -DORVO_WERROR=ON -DORVO_DEBUG_INFO=OFF" bash scripts/build.sh
-run_suite build-ci "$@"
+run_suite_without_skips build-ci "$@"
 
 # Then the suite once more built with AddressSanitizer and UndefinedBehaviorSanitizer, without the
 # benchmarks: they time the plain build's code, and one lap of the whole game takes minutes under
@@ -28,4 +41,4 @@ run_suite build-ci "$@"
 # (maybe-uninitialized, array-bounds inside the standard library), so this build does not make them
 # errors. The settings go to the build alone: the tests see the caller's environment.
 BUILD_DIR=build-ci-asan CMAKE_ARGS="$UNITY -DORVO_SANITIZE=ON -DORVO_BUILD_BENCHMARKS=OFF" bash scripts/build.sh
-run_suite build-ci-asan "$@"
+run_suite_without_skips build-ci-asan "$@"

@@ -185,7 +185,14 @@ void Application::renderFrame(float deltaSeconds) {
 void Application::buildUi() {
   if (!overlayVisible)
     return;
-  ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always, ImVec2(0, 0));
+  // The overlay's text and margin grow with the window's height, as they are at 720 pixels high.
+  constexpr float kReferenceHeight = 720.0f;
+  const float scale = ImGui::GetIO().DisplaySize.y / kReferenceHeight;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  // Until a size is pushed the base size may be left unset: the font's own size is it then.
+  const float baseSize = style.FontSizeBase > 0.0f ? style.FontSizeBase : ImGui::GetFont()->LegacySize;
+  ImGui::PushFont(nullptr, baseSize * scale);
+  ImGui::SetNextWindowPos(ImVec2(10.0f * scale, 10.0f * scale), ImGuiCond_Always, ImVec2(0, 0));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0, 0, 0, 0));
   ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0, 0, 0, 0));
   ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 1, 0, 1));
@@ -202,6 +209,7 @@ void Application::buildUi() {
   ImGui::TextUnformatted(frameRate.c_str());
   ImGui::End();
   ImGui::PopStyleColor(3);
+  ImGui::PopFont();
   for (auto& layer : layers)
     layer->onImGui();
 }

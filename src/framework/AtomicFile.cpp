@@ -7,11 +7,17 @@
 #include <cerrno>
 #include <random>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace orvo {
 
 namespace {
+
+// What the last failed system call says, as a reason for the caller's message.
+std::unexpected<std::string> lastError() {
+  return std::unexpected(std::system_category().message(errno));
+}
 
 // An open file descriptor, closed when it goes.
 class FileDescriptor {
@@ -27,25 +33,34 @@ public:
 
   bool isOpen() const { return descriptor >= 0; }
 
-  bool writeAll(std::string_view text) const {
+  std::expected<void, std::string> writeAll(std::string_view text) const {
     while (!text.empty()) {
       const ssize_t written = ::write(descriptor, text.data(), text.size());
       if (written < 0 && errno == EINTR)
         continue;
-      if (written <= 0)
-        return false;
+      if (written < 0)
+        return lastError();
+      // A write that takes nothing without an error means the disk takes no more.
+      if (written == 0)
+        return std::unexpected(std::system_category().message(ENOSPC));
       text.remove_prefix(static_cast<size_t>(written));
     }
-    return true;
+    return {};
   }
 
-  bool sync() const { return ::fsync(descriptor) == 0; }
+  std::expected<void, std::string> sync() const {
+    if (::fsync(descriptor) != 0)
+      return lastError();
+    return {};
+  }
 
   // Close reports late write errors (on network file systems, say); the descriptor is gone either way.
-  bool close() {
+  std::expected<void, std::string> close() {
     const int result = ::close(descriptor);
     descriptor = -1;
-    return result == 0;
+    if (result != 0)
+      return lastError();
+    return {};
   }
 
 private:
@@ -71,7 +86,7 @@ public:
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  bool write(std::string_view text) {
+  std::expected<void, std::string> write(std::string_view text) {
     const mode_t mode = permissionsFor(target);
     std::random_device entropy;
     std::uniform_int_distribution<unsigned> number(0, 0xffffff);
@@ -83,18 +98,20 @@ public:
       if (!file.isOpen()) {
         if (errno == EEXIST)
           continue;
-        return false;
+        return lastError();
       }
       created = true;
       // Without the flush a power cut after the rename could leave the new name on empty data.
-      return file.writeAll(text) && file.sync() && file.close();
+      return file.writeAll(text).and_then([&] { return file.sync(); }).and_then([&] { return file.close(); });
     }
-    return false;
+    return std::unexpected("no free name for a temporary file beside it");
   }
 
-  bool moveIntoPlace() {
+  std::expected<void, std::string> moveIntoPlace() {
     moved = ::rename(path.c_str(), target.c_str()) == 0;
-    return moved;
+    if (!moved)
+      return lastError();
+    return {};
   }
 
 private:
@@ -106,17 +123,17 @@ private:
 
 } // namespace
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
+std::expected<void, std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
   TemporaryFile temporary(path);
-  if (!temporary.write(text) || !temporary.moveIntoPlace())
-    return false;
+  if (auto placed = temporary.write(text).and_then([&] { return temporary.moveIntoPlace(); }); !placed)
+    return placed;
   // The rename itself lives in the folder: flush it so the new name survives a power cut. The new
   // content is in place already, so a folder that cannot be flushed does not fail the save.
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   FileDescriptor directory(folder, O_RDONLY | O_DIRECTORY);
   if (directory.isOpen())
     directory.sync();
-  return true;
+  return {};
 }
 
 } // namespace orvo

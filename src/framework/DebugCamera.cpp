@@ -13,7 +13,9 @@ namespace orvo {
 
 namespace {
 
-constexpr float kUnitsPerSecond = 100.0f;
+// Slow enough that a tap moves it a step a person can aim, even at a few frames a second; Left
+// Shift for crossing the valley.
+constexpr float kUnitsPerSecond = 20.0f;
 constexpr float kBoostFactor = 3.0f;
 constexpr float kDegreesPerPixel = 0.1f;
 // Just short of straight up or down, where the look-at's up vector would become parallel to front.

@@ -140,8 +140,10 @@ void DebugLayer::onImGui() {
               {"Normals", Normals, "Visualize vertex normals"},
               {"UV", TextureCoordinates, "Visualize vertex UVs"}};
   for (const auto& row : rows) {
-    if (ImGui::SmallButton(row.label))
+    if (ImGui::SmallButton(row.label)) {
       mode = row.value;
+      spdlog::debug("Debug renderer mode: {}", debugModeName(mode));
+    }
     ImGui::SameLine();
     ImGui::TextUnformatted(row.description);
   }

@@ -106,9 +106,13 @@ void VideoSettings::load(const std::filesystem::path& path) {
 void VideoSettings::save(const std::filesystem::path& path) const {
   if (fileLeftAlone)
     return;
-  writeFileAtomically(path, "width=" + std::to_string(width) + "\nheight=" + std::to_string(height) + "\nfullscreen=" +
-                                (fullscreen ? "1" : "0") + "\nvolume=" + std::to_string(volume) +
-                                "\nquality=" + std::string(qualityName(quality)) + "\n");
+  const auto written =
+      writeFileAtomically(path, "width=" + std::to_string(width) + "\nheight=" + std::to_string(height) +
+                                    "\nfullscreen=" + (fullscreen ? "1" : "0") + "\nvolume=" + std::to_string(volume) +
+                                    "\nquality=" + std::string(qualityName(quality)) + "\n");
+  if (!written)
+    spdlog::warn("The settings could not be saved to {} ({}): the file keeps what it held", path.string(),
+                 written.error());
 }
 
 } // namespace orvo

@@ -29,10 +29,6 @@ const char* onOff(bool on) {
   return on ? "ON" : "OFF";
 }
 
-bool isPlayerInput(const SDL_Event& event) {
-  return isFreshKeyDown(event) || event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
-}
-
 // Where the free camera starts, in the car's frame: behind it (the car faces -Z) and above.
 constexpr glm::vec3 kFreeCameraFromCar{0.0f, 4.0f, 10.0f};
 
@@ -218,7 +214,7 @@ GameLayer::~GameLayer() {
     if (auto written = writeTelemetryCsv(telemetryOut, race->getTelemetry().getLaps()); !written)
       logger->error("{}", written.error());
     else
-      logger->info("Telemetry of {} laps written to {}", race->getTelemetry().getLaps().size(), telemetryOut.string());
+      logger->info("Telemetry of {}", lapsWrittenText(race->getTelemetry().getLaps().size(), telemetryOut));
   }
   // The physics world goes with the race; the scene keeps owning the objects.
   race.reset();
@@ -229,7 +225,7 @@ void GameLayer::engageAutopilot(bool handOverOnInput) {
   raceLoop->setDriver([pilot = autopilot.get()](float stepSeconds) { pilot->drive(stepSeconds); });
   autopilotHandsOver = handOverOnInput;
   race->getLapTimer().keepRecords(false);
-  logger->info("The autopilot is driving{}", handOverOnInput ? ": press any key to take the wheel" : "");
+  logger->info("The autopilot is driving{}", handOverOnInput ? ": press a driving key to take the wheel" : "");
 }
 
 void GameLayer::handOverToPlayer() {
@@ -241,9 +237,19 @@ void GameLayer::handOverToPlayer() {
 }
 
 void GameLayer::onEvent(const SDL_Event& event) {
-  // The key that takes the car over also does what it always does.
-  if (autopilot && autopilotHandsOver && isPlayerInput(event))
+  // Only driving takes the car over (pausing, views and the overlay leave it with the autopilot),
+  // and the key that takes it also does what it always does.
+  if (autopilot && autopilotHandsOver && DriverInput::isDrivingInput(event))
     handOverToPlayer();
+  // Away from the window the player can neither drive nor let go of a key it would hear: the
+  // race pauses with its menu open and nothing stays pressed.
+  if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST) {
+    race->getCar().releaseControls();
+    if (!paused)
+      logger->info("Game is now PAUSED: the window lost the focus");
+    paused = true;
+    return;
+  }
   // A held key repeats; the commands below act once per press.
   if (!isFreshKeyDown(event))
     return;
@@ -257,7 +263,7 @@ void GameLayer::onEvent(const SDL_Event& event) {
     toggleCamera();
     break;
   case SDL_SCANCODE_ESCAPE:
-    paused = !paused;
+    PauseMenu::escape(paused);
     logger->info("Game is now {}", paused ? "PAUSED" : "UNPAUSED");
     break;
   case SDL_SCANCODE_F3:
@@ -321,6 +327,10 @@ void GameLayer::placeGhost() {
 }
 
 void GameLayer::applyQuality(const rhi::GpuIdle& gpuIdle) {
+  // At start-up the setting comes from the file or the command line; later only the pause menu
+  // changes it.
+  const bool pickedInMenu = qualityApplied && videoSettings.quality != GraphicsQuality::Auto;
+  qualityApplied = true;
   appliedAsk = videoSettings.quality;
   const QualityChoice choice = askedQualityOnThisDevice();
   quality = choice.quality;
@@ -333,7 +343,7 @@ void GameLayer::applyQuality(const rhi::GpuIdle& gpuIdle) {
   textures->setAnisotropicScenery(profile.anisotropicScenery, gpuIdle);
   race->getObjects().mountainTerrain->setEdgePixels(profile.terrainEdgePixels);
   logger->info("Graphics quality: {} on {} ({}){}", qualityName(quality), context->getDevice()->getName(),
-               choice.reason,
+               pickedInMenu ? "as picked in the pause menu" : choice.reason,
                quality == GraphicsQuality::Full
                    ? ""
                    : "; quality=full in config.ini or GRAPHICS in the pause menu draws the full picture");

@@ -136,6 +136,7 @@ private:
   // The asked-for setting the drawing follows, and what it resolved to.
   GraphicsQuality appliedAsk = GraphicsQuality::Auto;
   GraphicsQuality quality = GraphicsQuality::Full;
+  bool qualityApplied = false;
 };
 
 } // namespace orvo

@@ -81,6 +81,10 @@ ContactReport Race::step(float deltaSeconds) {
     const glm::vec3 pushedOut = position + 1.01f * contacts.push;
     car.setPosition(pushedOut);
     world.syncCar(pushedOut, rotation);
+    // The wall took the car's motion into it: so do the wheels, or the car would stand pinned
+    // with its wheels and speedometer running on.
+    if (glm::length(contacts.push) > 0.0f)
+      car.meetWall(glm::normalize(contacts.push));
   }
   world.step(deltaSeconds);
   world.updateSmashedBoards();
@@ -120,6 +124,7 @@ void Race::manualReset() {
   laps.resetLap();
   world.resetCarBody();
   objects.car->resetToSpawn();
+  objects.car->centreSteering();
   objects.car->getEngine().repair();
   hotLap.carReset({objects.car->getPosition(), objects.car->getRotation()});
 }

@@ -129,7 +129,7 @@ TEST(Autopilot, DrivesTwoCleanLapsAndTheSecondEntryRecordsAPlausibleLap) {
 
   // The grid is 10 m short of the line: the first entry comes within the first seconds.
   ASSERT_TRUE(run.timingStarted.has_value());
-  EXPECT_LT(run.timingStarted->frame, 5 * 60);
+  EXPECT_LT(run.timingStarted->frame, stepsIn(5.0f));
   EXPECT_EQ(log.count("Timer started."), 2);
   EXPECT_EQ(log.count("Lap invalidated due to track limits."), 0);
   EXPECT_EQ(log.count("Wrong Way!"), 0);

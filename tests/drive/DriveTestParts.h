@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScratchPath.h"
+#include "game/RaceLoop.h"
 #include "game/laps/GhostFile.h"
 
 #include <filesystem>
@@ -9,10 +10,14 @@
 
 namespace orvo {
 
-// The frame length the drive tests run at, and a bound on their frames far above two laps at any
-// sane pace.
-inline constexpr float kDt = 1.0f / 60.0f;
-inline constexpr int kMostFrames = 400 * 60;
+// The drive tests step the race at the game's own fixed step, one step a frame.
+inline constexpr float kDt = RaceLoop::kStepSeconds;
+// The steps that make up so many seconds of the race.
+constexpr int stepsIn(float seconds) {
+  return static_cast<int>(seconds / kDt + 0.5f);
+}
+// A bound on the steps far above two laps at any sane pace.
+inline constexpr int kMostFrames = stepsIn(400.0f);
 
 // A record file (and its ghost beside it) of the running test's own, in a folder gone
 // afterwards; `run` tells apart several runs of one test.

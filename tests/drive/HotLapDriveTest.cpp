@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // One frame of an autopilot run as the game runs it, with what the test wants to see of it.
 struct Frame {
   int linePasses = 0;
@@ -217,7 +216,7 @@ TEST(HotLapDrive, AResetOnTheLapStartsOverFromTheGridWithoutDeltaOrGhost) {
   driveUntilLineEntries(race, 2, {}, [](const Frame&) {});
   // Half a minute into the second lap, with the first one to follow.
   Autopilot pilot(race.getCar(), level::Circuit::race());
-  for (int frame = 0; frame < 30 * 60; ++frame) {
+  for (int frame = 0; frame < stepsIn(30.0f); ++frame) {
     pilot.drive(kDt);
     race.frame(kDt);
   }

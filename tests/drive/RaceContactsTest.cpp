@@ -6,12 +6,15 @@
 #include "game/level/BodyTags.h"
 #include "game/level/LevelData.h"
 
+#include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_events.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace orvo {
 namespace {
@@ -33,11 +36,11 @@ protected:
   }
 
   // Puts the car at `position` heading `yaw` (radians, left of -Z) and rolling at `speedKmh` in
-  // third gear, as if it had driven there.
-  void placeCar(glm::vec3 position, float yaw, float speedKmh) {
+  // `gear`, as if it had driven there.
+  void placeCar(glm::vec3 position, float yaw, float speedKmh, int gear = 3) {
     car().setPosition(position);
     car().setRotation(yawRotation(yaw));
-    for (int gear = 0; gear < 3; ++gear)
+    for (int shift = 0; shift < gear; ++shift)
       tap(SDL_SCANCODE_UP);
     const float wheelSpeed = speedKmh / 3.6f / car().getWheels()[CarObject::kRearLeft]->getRadius();
     for (WheelObject* wheel : car().getWheels())
@@ -84,17 +87,20 @@ TEST_F(RaceContacts, SteeringIntoTheStartStraightBarrierPushesTheCarBackOutEvery
   int pushes = 0;
   int hits = 0;
   float hitSpeed = 0.0f;
+  float speedAtHitKmh = 0.0f;
   int framesLeftInside = 0;
   bool insideAfterLastFrame = false;
-  for (int frame = 0; frame < 4 * 60; ++frame) {
+  for (int frame = 0; frame < stepsIn(4.0f); ++frame) {
     if (car().isKeySteerRight() && (car().getRotation() * glm::vec3(0, 0, -1)).x > 0.6f)
       key(SDL_SCANCODE_D, false);
     const glm::vec3 before = car().getPosition();
+    const float speedBeforeKmh = car().getSpeedKmh();
     const ContactReport report = race.getRace().step(kDt);
     // The sound hears one hit, however often the car is pushed out while it leans on the wall.
     if (const RaceImpacts impacts = race.getRace().takeImpacts(); impacts.barrierSpeed > 0.0f) {
       ++hits;
       hitSpeed = impacts.barrierSpeed;
+      speedAtHitKmh = speedBeforeKmh;
     }
     bool inside = false;
     if (report.pushed) {
@@ -128,7 +134,7 @@ TEST_F(RaceContacts, SteeringIntoTheStartStraightBarrierPushesTheCarBackOutEvery
   // Some 35 degrees to the wall after gaining speed under throttle from 80 km/h: about 20 m/s
   // straight into it, not the car's whole speed.
   EXPECT_GT(hitSpeed, 10.0f);
-  EXPECT_LT(hitSpeed, 0.75f * car().getSpeedKmh() / 3.6f);
+  EXPECT_LT(hitSpeed, 0.75f * speedAtHitKmh / 3.6f);
 }
 
 TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
@@ -142,7 +148,7 @@ TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
 
   int smashed = 0;
   int frame = 0;
-  for (; frame < 3 * 60 && smashed == 0; ++frame) {
+  for (; frame < stepsIn(3.0f) && smashed == 0; ++frame) {
     smashed += race.getRace().step(kDt).boardsSmashed;
   }
   ASSERT_EQ(smashed, 1) << "the car never reached the board";
@@ -158,7 +164,7 @@ TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
   // still overlaps it in this step and shoves it along the car's way, so the post-step velocity
   // is not the bare impulse; the impulse itself is checked on a small world.)
   EXPECT_GT(board.getLinearVelocity().y(), 1.0f);
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < stepsIn(0.5f); ++i) {
     smashed += race.getRace().step(kDt).boardsSmashed;
     btTransform pose;
     board.getMotionState()->getWorldTransform(pose);
@@ -187,12 +193,95 @@ TEST_F(RaceContacts, SmashedBoardNeverFallsThroughTheGround) {
   const glm::vec3 boardStart = level::kBoardTable[0].position;
   placeCar({boardStart.x + 2.5f, 0.0f, boardStart.z + 30.0f}, 0.0f, 72.0f);
   key(SDL_SCANCODE_W, true);
-  for (int frame = 0; frame < 5 * 60; ++frame) {
+  for (int frame = 0; frame < stepsIn(5.0f); ++frame) {
     race.frame(kDt);
     ASSERT_GT(race.getObjects().boards[0]->getPosition().y, level::kGroundLevel) << frame;
   }
   EXPECT_FALSE(race.getWorld().getBoardBodies()[0]->isStaticObject());
 }
+
+// A run into the start straight's right-hand barrier row: the heading's angle to the barrier's
+// face, the speed and the gear the car comes in with.
+struct BarrierRun {
+  float degreesToBarrier;
+  float speedKmh;
+  int gear;
+};
+
+class BarrierEscape : public RaceContacts, public ::testing::WithParamInterface<BarrierRun> {
+protected:
+  // The car's speed as its positions show it: the distance from where one step's push-out leaves
+  // it, clear of the walls, to where the next one's does, over the step's time.
+  struct MotionProbe {
+    std::optional<glm::vec3> lastClear;
+    float measuredKmh(const glm::vec3& clear) {
+      const float kmh = lastClear ? glm::distance(clear, *lastClear) / kDt * 3.6f : 0.0f;
+      lastClear = clear;
+      return kmh;
+    }
+  };
+};
+
+// Regression: the driving model never learnt that a barrier had stopped the car. Pinned nose-first
+// at the wall, it kept its wheels spinning at the speed it hit with and climbed on to the limiter
+// with the throttle held; the speedometer showed that speed, and full lock could not free the car
+// because the steering hardly turns it at a speed it did not have.
+TEST_P(BarrierEscape, TheHitTakesTheSpeedIntoTheBarrierOutAndFullLockDrivesTheCarOff) {
+  const BarrierRun run = GetParam();
+  // Heading right of -Z by the angle, from the middle of the straight, 8 m short of the barrier.
+  placeCar({level::kBarrierOffset - 8.0f, 0.0f, -60.0f}, -glm::radians(run.degreesToBarrier), run.speedKmh, run.gear);
+  key(SDL_SCANCODE_W, true);
+
+  MotionProbe probe;
+  float displayedKmh = car().getSpeedKmh();
+  float worstMismatchKmh = 0.0f;
+  bool hit = false;
+  glm::vec3 outOfBarrier{0.0f};
+  // One step: the car's speed as shown in the last step against its motion in it, once the car
+  // has reached the barrier (the step it reaches the wall in ends part-way, at the wall).
+  const auto stepAndCompare = [&] {
+    const glm::vec3 before = car().getPosition();
+    const ContactReport report = race.getRace().step(kDt);
+    const bool hitNow = report.pushed && !hit;
+    if (hitNow) {
+      hit = true;
+      outOfBarrier = glm::normalize(report.push);
+    }
+    const float measuredKmh = probe.measuredKmh(before + 1.01f * report.push);
+    if (hit && !hitNow)
+      worstMismatchKmh = std::max(worstMismatchKmh, std::abs(displayedKmh - measuredKmh));
+    displayedKmh = car().getSpeedKmh();
+  };
+
+  for (int frame = 0; frame < 60 && !hit; ++frame)
+    stepAndCompare();
+  ASSERT_TRUE(hit) << "the car never reached the barrier";
+  EXPECT_GT(glm::dot(outOfBarrier, glm::vec3(-1.0f, 0.0f, 0.0f)), 0.95f) << "not the start straight's right-hand row";
+  // The player holds the throttle against the wall for a second.
+  for (int frame = 0; frame < 60; ++frame)
+    stepAndCompare();
+  const float pinnedAt = glm::dot(car().getPosition(), outOfBarrier);
+
+  key(SDL_SCANCODE_A, true);
+  float secondsToLeave = -1.0f;
+  for (int frame = 0; frame < 2 * 60; ++frame) {
+    stepAndCompare();
+    if (secondsToLeave < 0.0f && glm::dot(car().getPosition(), outOfBarrier) - pinnedAt > 1.0f)
+      secondsToLeave = static_cast<float>(frame + 1) * kDt;
+  }
+  RecordProperty("worst_speed_mismatch_kmh", std::to_string(worstMismatchKmh));
+  RecordProperty("seconds_to_leave", std::to_string(secondsToLeave));
+  EXPECT_LT(worstMismatchKmh, 5.0f) << "the speedometer left the car's motion behind";
+  EXPECT_GT(secondsToLeave, 0.0f) << "full lock and throttle did not take the car 1 m off the barrier in 2 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadOnAndAtThirtyDegrees, BarrierEscape,
+                         ::testing::Values(BarrierRun{90.0f, 100.0f, 3}, BarrierRun{90.0f, 250.0f, 6},
+                                           BarrierRun{30.0f, 100.0f, 3}, BarrierRun{30.0f, 250.0f, 6}),
+                         [](const auto& caseInfo) {
+                           return fmt::format("{}DegreesAt{}Kmh", caseInfo.param.degreesToBarrier,
+                                              caseInfo.param.speedKmh);
+                         });
 
 } // namespace
 } // namespace orvo

@@ -3,7 +3,9 @@
 #include "framework/GltfLoader.h"
 #include "framework/TextureFile.h"
 #include "framework/VideoSettings.h"
+#include "game/laps/GhostFile.h"
 #include "game/laps/LapTimer.h"
+#include "game/telemetry/TelemetryFile.h"
 
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
@@ -93,6 +95,27 @@ void readTexture(std::span<const uint8_t> bytes) {
   static_cast<void>(loadHeightmapFile(path));
 }
 
+void readGhost(std::span<const uint8_t> bytes) {
+  const auto trace = readGhostFile(scratch().write("ghost.txt", bytes));
+  if (!trace)
+    return;
+  // A trace the reader takes is one the ghost car can drive and the delta can be read from, from
+  // before the line to past the end.
+  for (const float share : {-0.5f, 0.0f, 0.5f, 1.0f, 1.5f}) {
+    static_cast<void>(trace->poseAt(share * trace->lapTime));
+    static_cast<void>(trace->timeAt(share * trace->lapDistance()));
+  }
+}
+
+void readTelemetry(std::span<const uint8_t> bytes) {
+  const auto lap = readTelemetryFile(scratch().write("telemetry.txt", bytes));
+  if (!lap)
+    return;
+  // A lap the reader takes is one the telemetry page can plot anywhere along it.
+  for (const float share : {-0.5f, 0.0f, 0.5f, 1.0f, 1.5f})
+    static_cast<void>(lap->at(share * lap->lapDistance()));
+}
+
 Entry entryNamed(std::string_view name) {
   if (name == "config")
     return readConfig;
@@ -102,6 +125,10 @@ Entry entryNamed(std::string_view name) {
     return readGltf;
   if (name == "texture")
     return readTexture;
+  if (name == "ghost")
+    return readGhost;
+  if (name == "telemetry")
+    return readTelemetry;
   return nullptr;
 }
 

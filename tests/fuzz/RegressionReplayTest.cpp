@@ -46,7 +46,8 @@ TEST_P(FuzzReplay, KeptInputsPassThroughTheReaderUnharmed) {
   std::printf("%s: %zu kept inputs replayed\n", GetParam(), inputs.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, FuzzReplay, ::testing::Values("config", "highscore", "gltf", "texture"),
+INSTANTIATE_TEST_SUITE_P(Readers, FuzzReplay,
+                         ::testing::Values("config", "highscore", "gltf", "texture", "ghost", "telemetry"),
                          [](const auto& param) { return std::string(param.param); });
 
 } // namespace

@@ -2,8 +2,11 @@
 #include "game/hud/PauseMenu.h"
 #include "game/hud/TextWrap.h"
 
+#include "CircuitLaps.h"
 #include "ImGuiHarness.h"
+#include "ScratchPath.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/null_sink.h>
 
@@ -78,6 +81,42 @@ TEST(CarDataText, GearShowsNOnlyInNeutral) {
   EXPECT_EQ(gearText(6), " 6 ");
 }
 
+// Regression: the car starts in neutral, the throttle took the revs to the limiter at 0 km/h, and
+// nothing said why the car stood.
+TEST(NeutralStartHint, SaysWhichControlShiftsIntoFirstOnceTheThrottleIsHeldInNeutralAtAStandstill) {
+  const CarReadout revving{.gear = 0, .speedKmh = 0.0f, .rpm = 9000.0f, .throttle = 1.0f};
+  const struct {
+    const char* what;
+    CarReadout car;
+    float seconds;
+    std::string hint;
+  } cases[] = {
+      {"a moment of throttle in neutral", revving, 1.0f, "NEUTRAL: press UP for first gear"},
+      {"with the game controller",
+       {.gear = 0, .throttle = 0.6f, .keyboardDriving = false},
+       1.0f,
+       "NEUTRAL: press SOUTH for first gear"},
+      {"a blip only", revving, 0.5f, ""},
+      {"no throttle", {.gear = 0, .throttle = 0.0f}, 3.0f, ""},
+      {"in first", {.gear = 1, .speedKmh = 0.0f, .throttle = 1.0f}, 3.0f, ""},
+      {"rolling in neutral", {.gear = 0, .speedKmh = 30.0f, .throttle = 1.0f}, 3.0f, ""},
+  };
+  for (const auto& c : cases) {
+    NeutralStartHint hint;
+    std::string shown;
+    for (float t = 0.0f; t < c.seconds - 0.001f; t += 1.0f / 60.0f)
+      shown = hint.update(c.car, 1.0f / 60.0f);
+    EXPECT_EQ(shown, c.hint) << c.what;
+  }
+
+  // Shifting into first takes it away at once; letting go of the throttle starts the wait again.
+  NeutralStartHint hint;
+  for (int frame = 0; frame < 60; ++frame)
+    hint.update(revving, 1.0f / 60.0f);
+  EXPECT_EQ(hint.update({.gear = 1, .throttle = 1.0f}, 1.0f / 60.0f), "");
+  EXPECT_EQ(hint.update(revving, 1.0f / 60.0f), "");
+}
+
 TEST(RevBar, TurnsRedAboveNinetyFivePercentOfNineThousand) {
   const ImVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
   const ImVec4 red(1.0f, 0.0f, 0.0f, 1.0f);
@@ -138,6 +177,21 @@ TEST_F(Banners, FinishBannerTextsForEachKindOfLineCrossing) {
   crossLine();
   EXPECT_EQ(laps->getLastLapTime(), validLap);
   EXPECT_EQ(finishBannerText(*laps), "LAP TIME: " + lapTimeText(validLap));
+}
+
+// Regression: after R the next pass of the line showed the last lap's time again, though it
+// ended no lap.
+TEST_F(Banners, NoFinishBannerForAPassThatEndsNoLap) {
+  crossLine();
+  drive(60.0f);
+  crossLine();
+  ASSERT_GT(laps->getLastLapTime(), 0.0f);
+  drive(30.0f);
+  laps->resetLap();
+  drive(5.0f);
+  crossLine();
+  EXPECT_FALSE(visibleBanners(*laps, false).finish) << finishBannerText(*laps);
+  EXPECT_TRUE(laps->isLapTimerRunning()) << "the pass still starts the clock";
 }
 
 TEST_F(Banners, InvalidLapBeforeAnyValidOneStillStartsTheFirstLap) {
@@ -271,7 +325,81 @@ TEST_F(ResetRecord, AsksForASecondClickWithinAFewSecondsBeforeItDeletes) {
   imgui.click(*button, draw);
   EXPECT_FALSE(laps->hasBestLap());
   EXPECT_FALSE(fs::exists(laps->getHighscorePath()));
+  // Regression: the button stayed, offering to delete a record there was not.
+  imgui.frames(2, draw);
+  EXPECT_FALSE(imgui.find("Game Timer", "###ResetRecord", draw)) << "offered without a record";
   EXPECT_TRUE(imgui.stacksBalanced());
+}
+
+using LapPanel = LapTimerFixture;
+
+// The player takes the wheel from the demo's autopilot half-way round: the lap in progress is the
+// autopilot's, and the panel says it is not timed until the line, where the player's first lap starts.
+TEST_F(LapPanel, SaysTheAutopilotsLapInProgressIsUntimedUntilTheLine) {
+  ImGuiHarness imgui(ImVec2(1280.0f, 720.0f));
+  Hud hud;
+  const auto draw = [&] { hud.draw(HudLayout::ofMainViewport(HudView::Cockpit), *laps, CarReadout{}); };
+  laps->keepRecords(false);
+  crossLine();
+  drive(40.0f);
+  EXPECT_NE(imgui.shownText(draw).find("CUR: 00:40.0"), std::string::npos) << imgui.shownText(draw);
+
+  laps->keepRecords(true);
+  drive(1.0f);
+  const std::string untimed = imgui.shownText(draw);
+  EXPECT_NE(untimed.find("CUR: UNTIMED"), std::string::npos) << untimed;
+  EXPECT_NE(untimed.find("timing starts at the line"), std::string::npos) << untimed;
+
+  crossLine();
+  drive(1.0f);
+  const std::string timed = imgui.shownText(draw);
+  EXPECT_EQ(timed.find("UNTIMED"), std::string::npos) << timed;
+  EXPECT_NE(timed.find("CUR: 00:01.0"), std::string::npos) << timed;
+  EXPECT_TRUE(imgui.stacksBalanced());
+}
+
+// Two laps, each fastest in other sectors: the theoretical best takes the first and last sectors of
+// the second lap and the middle one of the first, and is far below the best lap, which the panel
+// shows beside it.
+TEST(LapPanelOfARun, ShowsTheTheoreticalBestOfSectorsFromDifferentLaps) {
+  const fs::path folder = test::scratchPath("orvo-hud-theoretical-");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  auto logger = std::make_shared<spdlog::logger>("GameLayer", std::make_shared<spdlog::sinks::null_sink_st>());
+  test::CircuitLaps run(logger, folder / "highscore.txt");
+  // Metres a second in each third of the lap: lap 1 slow, fast, slow; lap 2 fast, slow, fast.
+  constexpr float kFast = 50.0f;
+  constexpr float kSlow = 30.0f;
+  const float sector = run.circuit.length() / 3.0f;
+  const auto speed = [&](int lap, float fromLine) {
+    if (lap == 0)
+      return 20.0f;
+    const bool middle = fromLine >= sector && fromLine < 2.0f * sector;
+    return (lap == 1) == middle ? kFast : kSlow;
+  };
+  run.drive(3, speed);
+  fs::remove_all(folder);
+  ASSERT_EQ(run.laps.getCompletedLaps(), 2);
+
+  // Each sector's time is its length over the speed; the step (1/60 s) blurs each edge a little.
+  const float bestLap = sector * (2.0f / kFast + 1.0f / kSlow);
+  const float theoretical = 3.0f * sector / kFast;
+  EXPECT_NEAR(run.laps.getBestLapTime(), bestLap, 0.1f);
+  ASSERT_TRUE(run.hotLap.getTheoreticalBest());
+  EXPECT_NEAR(*run.hotLap.getTheoreticalBest(), theoretical, 0.1f) << "best lap " << run.laps.getBestLapTime();
+
+  ImGuiHarness imgui(ImVec2(1280.0f, 720.0f));
+  Hud hud;
+  const auto draw = [&] {
+    hud.draw(HudLayout::ofMainViewport(HudView::Cockpit), run.laps, CarReadout{}, HotLapReadout::of(run.hotLap));
+  };
+  imgui.frame(draw);
+  const std::string shown = imgui.shownText(draw);
+  EXPECT_NE(shown.find("Theoretical: " + lapTimeText(*run.hotLap.getTheoreticalBest())), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Best Lap:  " + lapTimeText(run.laps.getBestLapTime())), std::string::npos) << shown;
+  // To the second, as the analysis above has it: "Theoretical: 01:01."
+  EXPECT_NE(shown.find(fmt::format("Theoretical: {}", lapTimeText(theoretical).substr(0, 6))), std::string::npos)
+      << shown;
 }
 
 TEST(LapLossText, BreaksBetweenWordsOnlyAtEveryWidth) {

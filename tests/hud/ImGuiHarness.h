@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,18 @@ public:
       if (widget == id)
         return point;
     return std::nullopt;
+  }
+
+  // The text one frame of `draw` shows, as Dear ImGui's own log captures it: every window's lines.
+  std::string shownText(const Draw& draw) {
+    std::string text;
+    frame([&] {
+      ImGui::LogToBuffer();
+      draw();
+      text = ImGui::GetCurrentContext()->LogBuffer.c_str();
+      ImGui::LogFinish();
+    });
+    return text;
   }
 
   static ImGuiWindow* shownWindow(const char* name) {

@@ -181,6 +181,26 @@ TEST_F(PauseMenuTest, GraphicsListSavesTheChosenSettingAndLogsIt) {
   EXPECT_TRUE(imgui.stacksBalanced());
 }
 
+// Regression: Escape in the open GRAPHICS list closed the whole menu and resumed the race.
+TEST_F(PauseMenuTest, EscapeInAnOpenListClosesTheListOnlyAndThenTheMenu) {
+  clickWidget("##GraphicsQuality");
+  imgui.frames(2, draw());
+  ASSERT_NE(ImGuiHarness::shownWindow("##Combo_00"), nullptr) << "the list did not open";
+
+  PauseMenu::escape(paused);
+  imgui.frames(2, draw());
+  EXPECT_TRUE(paused);
+  EXPECT_EQ(ImGuiHarness::shownWindow("##Combo_00"), nullptr) << "the list is still open";
+  EXPECT_NE(ImGuiHarness::shownWindow("PAUSE MENU"), nullptr);
+  EXPECT_EQ(video.quality, GraphicsQuality::Auto) << "closing the list picks nothing";
+
+  PauseMenu::escape(paused);
+  imgui.frame(draw());
+  EXPECT_FALSE(paused);
+  EXPECT_EQ(ImGuiHarness::shownWindow("PAUSE MENU"), nullptr);
+  EXPECT_TRUE(imgui.stacksBalanced());
+}
+
 TEST_F(PauseMenuTest, UnwritableConfigStillRequestsTheChange) {
   fs::remove_all(folder);
   clickWidget("FULLSCREEN MODE");

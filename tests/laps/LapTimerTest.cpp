@@ -156,13 +156,48 @@ TEST_F(LapTimerTest, LapsDrivenWithoutRecordsAreTimedAndCountedButNeverKept) {
   EXPECT_FALSE(timer->hasBestLap()) << "a stopped clock is no record either";
   EXPECT_FALSE(fs::exists(highscore));
 
+  // The player takes the wheel on a lap the clock started by hand while the autopilot drove: that
+  // lap stays untimed, and the player's first lap from the line is the record.
+  ASSERT_TRUE(timer->isLapTimerRunning());
   timer->keepRecords(true);
+  EXPECT_TRUE(timer->isLapUntimed());
   drive(70.0f, 0.1f);
   timer->carProgressed(timer->getLapLength());
   crossLine();
   EXPECT_EQ(timer->getLinePasses(), 3);
-  EXPECT_TRUE(timer->hasBestLap());
+  EXPECT_FALSE(timer->hasBestLap()) << "the lap the autopilot started became the record";
+  EXPECT_FALSE(timer->isLapUntimed());
+  drive(70.0f, 0.1f);
+  crossLine();
+  EXPECT_NEAR(timer->getBestLapTime(), 70.1f, 5e-3f);
   EXPECT_TRUE(fs::exists(highscore));
+}
+
+TEST_F(LapTimerTest, TakingTheWheelMidLapLeavesTheAutopilotsLapUntimedUntilTheLine) {
+  timer->keepRecords(false);
+  crossLine();
+  drive(40.0f, 0.1f);
+  takeLog();
+  timer->keepRecords(true);
+  EXPECT_FALSE(timer->isLapTimerRunning());
+  EXPECT_TRUE(timer->isLapUntimed());
+  EXPECT_EQ(takeLog(), (Lines{"info|The lap in progress is the autopilot's and stays untimed: the clock starts at "
+                              "the line"}));
+  drive(40.0f, 0.1f);
+  crossLine();
+  EXPECT_EQ(timer->getCompletedLaps(), 0) << "half an autopilot lap counted as a lap";
+  EXPECT_FALSE(timer->hasBestLap());
+  EXPECT_FALSE(fs::exists(highscore));
+  EXPECT_TRUE(timer->isLapTimerRunning()) << "the player's first lap starts at the line";
+  EXPECT_FALSE(timer->isLapUntimed());
+
+  // Taking the wheel before the line, or keeping records twice, leaves nothing untimed.
+  timer->keepRecords(true);
+  EXPECT_TRUE(timer->isLapTimerRunning());
+  LapTimer waiting(std::make_shared<spdlog::logger>("GameLayer"), folder / "other.txt");
+  waiting.keepRecords(false);
+  waiting.keepRecords(true);
+  EXPECT_FALSE(waiting.isLapUntimed());
 }
 
 struct DirectionCase {
@@ -504,15 +539,23 @@ TEST_F(LapTimerTest, MissingFileMeansNoRecordAndNothingLogged) {
   EXPECT_FALSE(fs::exists(highscore));
 }
 
-TEST_F(LapTimerTest, UnwritableFileKeepsTheRecordInMemoryQuietly) {
-  std::unique_ptr<LapTimer> unwritable = makeTimer(folder / "missing-folder" / "highscore.txt");
+TEST_F(LapTimerTest, UnwritableFileKeepsTheRecordInMemoryAndWarnsOnce) {
+  const fs::path unwritablePath = folder / "missing-folder" / "highscore.txt";
+  std::unique_ptr<LapTimer> unwritable = makeTimer(unwritablePath);
   unwritable->toggleTimer();
   unwritable->update(true, false, kHeadingMinusZ, 70.0f);
   unwritable->carProgressed(unwritable->getLapLength());
   unwritable->toggleTimer();
+  // The game saves once more as it shuts down: the same record does not warn twice.
+  unwritable->saveHighscore();
   EXPECT_EQ(unwritable->getBestLapTime(), 70.0f);
   EXPECT_FALSE(fs::exists(folder / "missing-folder"));
-  EXPECT_EQ(takeLog(), (Lines{"info|Timer started.", "info|Timer stopped at 70.00s", "info|New all-time record!"}));
+  EXPECT_EQ(takeLog(),
+            (Lines{"info|Timer started.", "info|Timer stopped at 70.00s",
+                   fmt::format("warning|The record 70 could not be saved to {} (No such file or directory): the file "
+                               "keeps what it held",
+                               unwritablePath.string()),
+                   "info|New all-time record!"}));
 }
 
 TEST_F(LapTimerTest, FailedSaveLeavesTheOldRecordFileWhole) {
@@ -528,8 +571,12 @@ TEST_F(LapTimerTest, FailedSaveLeavesTheOldRecordFileWhole) {
     ::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &limit);
     timer->toggleTimer();
-    const bool kept = readFile(highscore) == "90" &&
-                      takeLog() == Lines{"info|Timer stopped at 50.00s", "info|New all-time record!"};
+    const Lines expected{"info|Timer stopped at 50.00s",
+                         fmt::format("warning|The record 50 could not be saved to {} (File too large): the file keeps "
+                                     "what it held",
+                                     highscore.string()),
+                         "info|New all-time record!"};
+    const bool kept = readFile(highscore) == "90" && takeLog() == expected;
     std::_Exit(kept ? 0 : 1);
   };
   EXPECT_EXIT(stopUnderTheLimit(), ::testing::ExitedWithCode(0), "");

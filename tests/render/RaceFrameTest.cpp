@@ -6,14 +6,18 @@
 #include "game/GameLayer.h"
 #include "game/GameLogger.h"
 #include "game/laps/GhostFile.h"
+#include "game/level/Circuit.h"
+#include "game/level/RaceObjects.h"
 #include "game/render/QualityProfile.h"
 
 #include "AssetLinks.h"
 #include "ScratchFolder.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +67,15 @@ struct Picture {
       }
     }
     return glm::vec3(sum / static_cast<double>(std::max<size_t>(count, 1)));
+  }
+
+  // The brightest pixel's green (0..255) in the rectangle, given as for mean.
+  float brightestGreen(float x0, float y0, float x1, float y1) const {
+    uint8_t brightest = 0;
+    for (auto y = static_cast<uint32_t>(y0 * height); y < static_cast<uint32_t>(y1 * height); ++y)
+      for (auto x = static_cast<uint32_t>(x0 * width); x < static_cast<uint32_t>(x1 * width); ++x)
+        brightest = std::max(brightest, bgra[(static_cast<size_t>(y) * width + x) * 4 + 1]);
+    return brightest;
   }
 
   // Writes a PPM where ORVO_TEST_PICTURES names a folder, to look at a failing check.
@@ -322,6 +335,13 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
   EXPECT_LT(renderer.getSunVisibility(), visibilityWhenTurned * 0.1f) << "turned away, the flare fades";
   EXPECT_NE(log.str().find("Frustum Culling is now ON\nCulling Update: Rendered "), std::string::npos) << log.str();
   EXPECT_EQ(game->getRace().getObjects().mountainTerrain->getPipeline(), game->getPipelines().terrain);
+  // Regression: a pick in the menu was logged as coming from the file or the command line.
+  const std::string text = log.str();
+  const size_t pickedFull = text.find("Graphics quality: full on llvmpipe");
+  ASSERT_NE(pickedFull, std::string::npos) << text;
+  const std::string line = text.substr(pickedFull, text.find('\n', pickedFull) - pickedFull);
+  EXPECT_TRUE(line.ends_with("(as picked in the pause menu)")) << line;
+  EXPECT_EQ(log.str().find("as set in config.ini or on the command line"), std::string::npos) << log.str();
   EXPECT_EQ(renderer.getDepthImage().getName(), "BasicPipeline_DepthBuffer_Resized");
   EXPECT_EQ(renderer.getDepthImage().getExtent().width, 320u);
   EXPECT_EQ(renderer.getDepthImage().getExtent().height, 200u);
@@ -402,6 +422,45 @@ TEST_F(RaceOnLavapipe, TheCarCastsItsShadowOnTheTrack) {
     EXPECT_LT(shadowed.g, lit.g * 0.85f) << shadowed.g << " against " << lit.g;
   }
 }
+
+// The cockpit view with the car standing at a place on the circuit far from the grid, drawn at the
+// window's full size.
+class CockpitOnLavapipe : public RaceOnLavapipe, public ::testing::WithParamInterface<float> {
+protected:
+  void SetUp() override {
+    quality = GraphicsQuality::Full;
+    RaceOnLavapipe::SetUp();
+  }
+};
+
+// Regression: the steering wheel's face turned into a plain dark block (shift lights and gear
+// digit gone) out on the circuit, never on the grid. The face was a quad 1 mm in front of the
+// dark front of the wheel's body; far from the world's origin the depth of points half a metre
+// from the eye is computed less finely than that, and the body's front won in patches.
+TEST_P(CockpitOnLavapipe, TheSteeringWheelShowsItsFaceFarFromTheGrid) {
+  const level::CentrelinePoint place = level::Circuit::race().at(GetParam());
+  const glm::vec3 position(place.position.x, 0.0f, place.position.y);
+  ASSERT_GT(glm::length(position), 250.0f) << "too near the origin to show the fault";
+  probe->atFrame = [&](int) {
+    CarObject& car = game->getRace().getCar();
+    car.setPosition(position);
+    car.setRotation(yawRotation(place.heading));
+  };
+  probe->grabFrame = 6;
+  probe->lastFrame = 7;
+  application->run();
+  const Picture& picture = probe->result();
+  picture.keep(fmt::format("cockpit-{:.0f}", GetParam()));
+
+  // The wheel's face fills the lower middle of the view: its shift lights run across its top and
+  // the gear display sits below them, with the white "N" (neutral) in it. The body's front is a
+  // dull dark grey without any of them.
+  EXPECT_GT(picture.brightestGreen(0.40f, 0.60f, 0.60f, 0.64f), 60.0f) << "no shift lights";
+  EXPECT_GT(picture.brightestGreen(0.46f, 0.64f, 0.54f, 0.76f), 60.0f) << "no gear digit";
+}
+
+INSTANTIATE_TEST_SUITE_P(AlongTheLap, CockpitOnLavapipe, ::testing::Values(900.0f, 1500.0f, 2100.0f),
+                         [](const auto& caseInfo) { return fmt::format("{:.0f}m", caseInfo.param); });
 
 // The game with a record lap's ghost on disk that stands still 20 m ahead of the line for half a
 // minute; the car is put on the line in frame 2, which starts a traced lap, so the ghost shows.

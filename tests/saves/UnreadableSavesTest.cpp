@@ -1,12 +1,15 @@
 // Save files that are there but cannot be read, as a player without the right to read them meets
 // them. Root reads every file whatever its permissions, so this program gives up root's rights
 // before its tests run.
+#include "EarlierSaves.h"
 #include "HeadlessRace.h"
 
 #include "framework/VideoSettings.h"
+#include "game/RaceLoop.h"
 #include "game/car/Autopilot.h"
 #include "game/laps/GhostFile.h"
 #include "game/level/Circuit.h"
+#include "game/telemetry/TelemetryFile.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -55,17 +58,6 @@ void writeWhole(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// A ghost file as an earlier run would have left it: a lap of `lapTime` seconds along a line.
-std::string ghostOfALap(float lapTime) {
-  LapTrace trace;
-  trace.lapTime = lapTime;
-  const size_t count = static_cast<size_t>(lapTime / trace.interval) + 2;
-  for (size_t i = 0; i < count; ++i)
-    trace.samples.push_back(
-        {.distance = static_cast<float>(i), .pose = {.position = {0.0f, 0.0f, -static_cast<float>(i)}}});
-  return ghostFileText(trace);
-}
-
 // The save files of an earlier run in a folder of the test's own; the record is slow enough for
 // the autopilot's lap to beat it.
 class SavesFolder {
@@ -83,9 +75,10 @@ public:
 
   fs::path operator/(const char* name) const { return path / name; }
 
-  const std::pair<const char*, std::string> files[3] = {{"config.ini", "width=1280\nheight=720\nfullscreen=1\n"},
+  const std::pair<const char*, std::string> files[4] = {{"config.ini", "width=1280\nheight=720\nfullscreen=1\n"},
                                                         {"highscore.txt", "200"},
-                                                        {"ghost.txt", ghostOfALap(200.0f)}};
+                                                        {"ghost.txt", test::ghostOfALap(200.0f)},
+                                                        {"telemetry.txt", test::telemetryOfALap(200.0f)}};
 
 private:
   fs::path path;
@@ -102,7 +95,7 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
   if (!privilegeProblem().empty())
     GTEST_SKIP() << privilegeProblem();
 
-  for (const char* unreadable : {"config.ini", "highscore.txt", "ghost.txt"}) {
+  for (const char* unreadable : {"config.ini", "highscore.txt", "ghost.txt", "telemetry.txt"}) {
     SCOPED_TRACE(unreadable);
     SavesFolder folder;
     const fs::path locked = folder / unreadable;
@@ -120,14 +113,16 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
     settings.fullscreen = !settings.fullscreen;
     settings.save(folder / "config.ini");
 
-    // The race reads its record and ghost, then the autopilot drives a lap that beats them.
+    // The race reads its record, ghost and telemetry, then the autopilot drives a lap that beats them.
     HeadlessRace race(log.getLogger(), folder / "highscore.txt");
     race.getLaps().loadHighscore();
     race.getRace().getHotLap().loadGhost();
+    race.getRace().getTelemetry().loadRecord();
     Autopilot pilot(race.getCar(), level::Circuit::race());
-    for (int frame = 0; frame < 400 * 60 && race.getLaps().getCompletedLaps() < 1; ++frame) {
-      pilot.drive(1.0f / 60.0f);
-      race.frame(1.0f / 60.0f);
+    constexpr float kStep = RaceLoop::kStepSeconds;
+    for (int step = 0; step < 400 / kStep && race.getLaps().getCompletedLaps() < 1; ++step) {
+      pilot.drive(kStep);
+      race.frame(kStep);
     }
     spdlog::set_default_logger(previousDefault);
     ASSERT_EQ(race.getLaps().getCompletedLaps(), 1) << log.text();
@@ -141,7 +136,8 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
     ASSERT_NE(reason, std::string::npos) << text;
     EXPECT_EQ(text.find("Permission denied", reason + 1), std::string::npos) << text;
 
-    // The readable files are saved as usual, except a ghost that would replace an unknown record's.
+    // The readable files are saved as usual, except a ghost or telemetry that would replace an
+    // unknown record's, and telemetry without its ghost.
     const std::string_view name(unreadable);
     if (name == "config.ini")
       EXPECT_EQ(settings.width, 1920) << "the defaults stand in for the settings that cannot be read";
@@ -149,14 +145,22 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
       EXPECT_EQ(readWhole(folder / "config.ini"), "width=1280\nheight=720\nfullscreen=0\nvolume=80\nquality=auto\n");
     if (name != "highscore.txt") {
       EXPECT_NEAR(std::stof(readWhole(folder / "highscore.txt")), lap, 0.01f);
-      if (name != "ghost.txt") {
-        const auto ghost = readGhostFile(folder / "ghost.txt");
-        ASSERT_TRUE(ghost.has_value()) << ghost.error();
-        EXPECT_EQ(ghost->lapTime, lap);
-      }
+    }
+    if (name == "config.ini" || name == "telemetry.txt") {
+      const auto ghost = readGhostFile(folder / "ghost.txt");
+      ASSERT_TRUE(ghost.has_value()) << ghost.error();
+      EXPECT_EQ(ghost->lapTime, lap);
     } else {
-      EXPECT_EQ(readWhole(folder / "ghost.txt"), folder.files[2].second)
+      EXPECT_EQ(unlockedContent(folder / "ghost.txt"), folder.files[2].second)
           << "the ghost of a lap that may be slower than the record replaced the record's";
+    }
+    if (name == "config.ini") {
+      const auto telemetry = readTelemetryFile(folder / "telemetry.txt");
+      ASSERT_TRUE(telemetry.has_value()) << telemetry.error();
+      EXPECT_EQ(telemetry->lapTime, lap);
+    } else {
+      EXPECT_EQ(unlockedContent(folder / "telemetry.txt"), folder.files[3].second)
+          << "the telemetry of a lap that may be slower than the record replaced the record's";
     }
 
     // RESET RECORD deletes what it may; the locked file stays as it was through the whole run.

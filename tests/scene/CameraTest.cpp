@@ -184,26 +184,28 @@ struct MotionCase {
   glm::vec3 moved; // hand-computed for the start orientation: front −Z, right +X
 };
 
+// 20 m a second (a tap of a tenth moved it 10 m, too far to steer at a few frames a second), three
+// times that with Left Shift.
 TEST(DebugCamera, KeyboardMovesAlongItsAxesAndWorldUp) {
   const std::array cases{
       MotionCase{"nothing", {}, 0.1f, {0, 0, 0}},
-      MotionCase{"I forward", {SDL_SCANCODE_I}, 0.1f, {0, 0, -10}},
-      MotionCase{"K back", {SDL_SCANCODE_K}, 0.1f, {0, 0, 10}},
+      MotionCase{"I forward", {SDL_SCANCODE_I}, 0.1f, {0, 0, -2}},
+      MotionCase{"K back", {SDL_SCANCODE_K}, 0.1f, {0, 0, 2}},
       MotionCase{"I and K cancel", {SDL_SCANCODE_I, SDL_SCANCODE_K}, 0.1f, {0, 0, 0}},
-      MotionCase{"shift triples", {SDL_SCANCODE_I, SDL_SCANCODE_LSHIFT}, 0.1f, {0, 0, -30}},
-      MotionCase{"one second of shift", {SDL_SCANCODE_K, SDL_SCANCODE_LSHIFT}, 1.0f, {0, 0, 300}},
-      MotionCase{"J left", {SDL_SCANCODE_J}, 0.1f, {-10, 0, 0}},
-      MotionCase{"L right", {SDL_SCANCODE_L}, 0.05f, {5, 0, 0}},
-      MotionCase{"O up", {SDL_SCANCODE_O}, 0.1f, {0, 10, 0}},
-      MotionCase{"Space up", {SDL_SCANCODE_SPACE}, 0.1f, {0, 10, 0}},
-      MotionCase{"O and Space count once", {SDL_SCANCODE_O, SDL_SCANCODE_SPACE}, 0.1f, {0, 10, 0}},
-      MotionCase{"U down", {SDL_SCANCODE_U}, 0.1f, {0, -10, 0}},
-      MotionCase{"Left Ctrl down", {SDL_SCANCODE_LCTRL}, 0.1f, {0, -10, 0}},
-      MotionCase{"right shift does not boost", {SDL_SCANCODE_I, SDL_SCANCODE_RSHIFT}, 0.1f, {0, 0, -10}},
+      MotionCase{"shift triples", {SDL_SCANCODE_I, SDL_SCANCODE_LSHIFT}, 0.1f, {0, 0, -6}},
+      MotionCase{"one second of shift", {SDL_SCANCODE_K, SDL_SCANCODE_LSHIFT}, 1.0f, {0, 0, 60}},
+      MotionCase{"J left", {SDL_SCANCODE_J}, 0.1f, {-2, 0, 0}},
+      MotionCase{"L right", {SDL_SCANCODE_L}, 0.05f, {1, 0, 0}},
+      MotionCase{"O up", {SDL_SCANCODE_O}, 0.1f, {0, 2, 0}},
+      MotionCase{"Space up", {SDL_SCANCODE_SPACE}, 0.1f, {0, 2, 0}},
+      MotionCase{"O and Space count once", {SDL_SCANCODE_O, SDL_SCANCODE_SPACE}, 0.1f, {0, 2, 0}},
+      MotionCase{"U down", {SDL_SCANCODE_U}, 0.1f, {0, -2, 0}},
+      MotionCase{"Left Ctrl down", {SDL_SCANCODE_LCTRL}, 0.1f, {0, -2, 0}},
+      MotionCase{"right shift does not boost", {SDL_SCANCODE_I, SDL_SCANCODE_RSHIFT}, 0.1f, {0, 0, -2}},
       MotionCase{"diagonal with boost",
                  {SDL_SCANCODE_I, SDL_SCANCODE_L, SDL_SCANCODE_O, SDL_SCANCODE_LSHIFT},
                  0.1f,
-                 {30, 30, -30}},
+                 {6, 6, -6}},
   };
   const glm::vec3 start(0.0f, 150.0f, 0.0f);
   for (const auto& c : cases) {
@@ -221,18 +223,18 @@ TEST(DebugCamera, UpAndDownIgnoreTheViewDirection) {
   std::array<bool, SDL_SCANCODE_COUNT> keys{};
   keys[SDL_SCANCODE_I] = true;
   camera.move(keys, 0.1f);
-  const float h = std::sqrt(0.5f) * 10.0f;
+  const float h = std::sqrt(0.5f) * 2.0f;
   expectNear(camera.getPosition(), {0.0f, h, -h}, 1e-4f, "forward while pitched");
 
   keys = {};
   keys[SDL_SCANCODE_U] = true;
   camera.move(keys, 0.1f);
-  expectNear(camera.getPosition(), {0.0f, h - 10.0f, -h}, 1e-4f, "straight down while pitched");
+  expectNear(camera.getPosition(), {0.0f, h - 2.0f, -h}, 1e-4f, "straight down while pitched");
 
   // A short key state (fewer scancodes than SDL knows) reads as "not held" beyond its end.
   const std::array<bool, 4> tooShort{true, true, true, true};
   camera.move(tooShort, 0.1f);
-  expectNear(camera.getPosition(), {0.0f, h - 10.0f, -h}, 1e-4f, "short key state");
+  expectNear(camera.getPosition(), {0.0f, h - 2.0f, -h}, 1e-4f, "short key state");
 }
 
 TEST(DebugCamera, SetPositionKeepsTheDirection) {

@@ -56,8 +56,11 @@ add 40 key:F3; add 40.5 "until:Wireframe mode is now OFF"
 add 42 key:F8; add 42.5 "until:Frustum Culling is now ON"; add 46 key:F8; add 46.5 "until:Frustum Culling is now OFF"
 add 48 key:h; add 51 key:h
 # The debug renderer in each mode, then off again with the pointer away from its window.
-add 53 key:x; add 55 click:$debug_normals; add 58 click:$debug_uvs; add 60 shot:debug-uvs
-add 61 click:$debug_objects; add 62 move:$clear_of_windows; add 64 key:x
+add 53 key:x; add 53.5 "until:Toggled debug renderer: ON"
+add 55 click:$debug_normals; add 55.2 "until:Debug renderer mode: Normal"
+add 58 click:$debug_uvs; add 58.2 "until:Debug renderer mode: UV"; add 60 shot:debug-uvs
+add 61 click:$debug_objects; add 61.2 "until:Debug renderer mode: ObjIndex"
+add 62 move:$clear_of_windows; add 64 key:x; add 64.5 "until:Toggled debug renderer: OFF"
 # The free debug camera with every one of its keys, then back to the follow camera.
 add 66 key:F4; add 66.5 "until:Switching to Debug Camera"
 t=67
@@ -123,7 +126,9 @@ fi
 for expected in "Timer stopped at" "Wireframe mode is now ON" "Wireframe mode is now OFF" \
                 "Frustum Culling is now ON" "Frustum Culling is now OFF" "Switching to Debug Camera" \
                 "Switching to Follow Camera" "Game is now PAUSED" "Camera view switched to Third Person" \
-                "Camera view switched to First Person" "Paused application loop."; do
+                "Camera view switched to First Person" "Paused application loop." \
+                "Toggled debug renderer: ON" "Debug renderer mode: Normal" "Debug renderer mode: UV" \
+                "Debug renderer mode: ObjIndex" "Toggled debug renderer: OFF"; do
   grep -qF -- "$expected" "$log" || { echo "the log lacks \"$expected\""; failed=1; }
 done
 [[ $(grep -cF "Paused application loop." "$log") -eq 2 ]] || { echo "the game did not see both minimisations"; failed=1; }

@@ -53,15 +53,21 @@ std::span<const float> window(const std::vector<float>& sound, double from, doub
 const float kRevTable[] = {Engine::kIdleRpm,   2600.0f, 3500.0f, 4500.0f, 5500.0f, 6500.0f, 7500.0f, 8500.0f,
                            Engine::kLimiterRpm};
 
+// The firing frequency worked out here, not taken from the synthesiser: eight cylinders, each
+// firing once every second revolution, fire four times a revolution.
+double firingHz(double rpm) {
+  return rpm / 60.0 * 8.0 / 2.0;
+}
+
 TEST(RaceSynth, EnginePitchFollowsTheRevsFromIdleToTheLimiter) {
-  const double lowest = EngineVoice::firingFrequency(Engine::kIdleRpm) * 0.7;
-  const double highest = EngineVoice::firingFrequency(Engine::kLimiterRpm) * 1.3;
+  const double lowest = firingHz(Engine::kIdleRpm) * 0.7;
+  const double highest = firingHz(Engine::kLimiterRpm) * 1.3;
   for (const float rpm : kRevTable) {
     for (const float throttle : {0.0f, 1.0f}) {
       const std::vector<float> sound = renderTrack(held(engineAt(rpm, throttle), 1.0));
       const auto pitch = sound::fundamental(window(sound, 0.5, 0.5), kRate, lowest, highest);
       ASSERT_TRUE(pitch) << rpm;
-      const double expected = EngineVoice::firingFrequency(rpm);
+      const double expected = firingHz(rpm);
       EXPECT_NEAR(*pitch / expected, 1.0, 0.02) << rpm << " rpm, throttle " << throttle << ": " << *pitch << " Hz";
     }
   }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -55,8 +57,23 @@ struct GameRun {
   std::string output;
 };
 
-// The game in `folder` with its standard output and errors caught in one file beside it.
-GameRun runGame(const fs::path& folder) {
+// The game in `folder` with its standard output and errors caught in one file beside it, and the
+// environment's variables with `changed` ("NAME=value") in place of theirs.
+GameRun runGame(const fs::path& folder, const std::vector<std::string>& changed = {}) {
+  std::vector<std::string> variables(changed);
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry(*variable);
+    const auto sameName = [&](const std::string& ours) {
+      return ours.substr(0, ours.find('=') + 1) == entry.substr(0, entry.find('=') + 1);
+    };
+    if (std::ranges::none_of(changed, sameName))
+      variables.emplace_back(entry);
+  }
+  std::vector<char*> environment;
+  for (std::string& variable : variables)
+    environment.push_back(variable.data());
+  environment.push_back(nullptr);
+
   const fs::path outputFile = folder.parent_path() / (folder.filename().string() + ".out");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -66,7 +83,7 @@ GameRun runGame(const fs::path& folder) {
   const std::string program = ORVO_GAME;
   char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t process = 0;
-  const int spawned = posix_spawn(&process, program.c_str(), &actions, nullptr, arguments, environ);
+  const int spawned = posix_spawn(&process, program.c_str(), &actions, nullptr, arguments, environment.data());
   posix_spawn_file_actions_destroy(&actions);
   GameRun run;
   if (spawned != 0) {
@@ -81,6 +98,15 @@ GameRun runGame(const fs::path& folder) {
   return run;
 }
 
+std::vector<std::string> criticalLines(const std::string& output) {
+  std::istringstream lines(output);
+  std::vector<std::string> critical;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("critical]") != std::string::npos)
+      critical.push_back(line);
+  return critical;
+}
+
 TEST(GameStops, ABrokenOrMissingAssetEndsTheGameWithOneMessageAndStatusOne) {
   struct Case {
     const char* what;
@@ -89,8 +115,7 @@ TEST(GameStops, ABrokenOrMissingAssetEndsTheGameWithOneMessageAndStatusOne) {
     // What the one critical line must say, in pieces (file names are coloured apart in some).
     std::vector<std::string> message;
   };
-  const fs::path scratch =
-      fs::temp_directory_path() / fmt::format("orvo-game-stops-{}", ::getpid());
+  const fs::path scratch = fs::temp_directory_path() / fmt::format("orvo-game-stops-{}", ::getpid());
   const Case cases[] = {
       {"a model cut to 3,000 bytes",
        [](const fs::path& folder) {
@@ -98,7 +123,8 @@ TEST(GameStops, ABrokenOrMissingAssetEndsTheGameWithOneMessageAndStatusOne) {
          replaceAsset(folder, model, readWhole(fs::path(ORVO_BUILT_ASSETS) / model).substr(0, 3000));
        },
        {"Failed to load glTF: assets/models/chassis_without_cockpit.glb"}},
-      {"a model missing", [](const fs::path& folder) { fs::remove(folder / "assets/models/track_lite.glb"); },
+      {"a model missing",
+       [](const fs::path& folder) { fs::remove(folder / "assets/models/track_lite.glb"); },
        {"Failed to load glTF: assets/models/track_lite.glb"}},
       {"a texture replaced by junk",
        [](const fs::path& folder) { replaceAsset(folder, "textures/sun_glow.png", "no picture at all"); },
@@ -111,7 +137,8 @@ TEST(GameStops, ABrokenOrMissingAssetEndsTheGameWithOneMessageAndStatusOne) {
          replaceAsset(folder, shader, text);
        },
        {"Failed to compile shader", "phong.frag.glsl"}},
-      {"no assets folder", [](const fs::path& folder) { fs::remove_all(folder / "assets"); },
+      {"no assets folder",
+       [](const fs::path& folder) { fs::remove_all(folder / "assets"); },
        {fmt::format("There is no assets folder in {}", (scratch / "no assets folder").string())}},
   };
 
@@ -135,11 +162,7 @@ TEST(GameStops, ABrokenOrMissingAssetEndsTheGameWithOneMessageAndStatusOne) {
     // The way out is checked by the validation layer the suite runs the game under.
     EXPECT_EQ(run.output.find("VUID-"), std::string::npos) << run.output;
 
-    std::istringstream lines(run.output);
-    std::vector<std::string> critical;
-    for (std::string line; std::getline(lines, line);)
-      if (line.find("critical]") != std::string::npos)
-        critical.push_back(line);
+    const std::vector<std::string> critical = criticalLines(run.output);
     ASSERT_EQ(critical.size(), 1u) << run.output;
     for (const std::string& piece : test.message)
       EXPECT_NE(critical[0].find(piece), std::string::npos) << "\"" << piece << "\" missing in " << critical[0];
@@ -147,6 +170,31 @@ TEST(GameStops, ABrokenOrMissingAssetEndsTheGameWithOneMessageAndStatusOne) {
     EXPECT_EQ(savesIn(folder), saves) << "a save was changed, or a file left behind";
   }
   fs::remove_all(scratch);
+}
+
+// The real game loses its device in the race: the tests' own layer answers a queue submission a
+// few seconds in with VK_ERROR_DEVICE_LOST, and every wait and submission after it.
+TEST(GameStops, ALostDeviceEndsTheGameWithOneMessageAndStatusOne) {
+  const fs::path folder = fs::temp_directory_path() / fmt::format("orvo-device-lost-{}", ::getpid());
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  test::linkAssetFiles(ORVO_BUILT_ASSETS, folder / "assets");
+  std::ofstream(folder / "config.ini") << "width=320\nheight=180\nfullscreen=0\nvolume=80\nquality=low\n";
+  std::ofstream(folder / "highscore.txt") << "95.5";
+  const auto saves = savesIn(folder);
+
+  // Without the validation layer: it would report what a lost device leaves unfinished.
+  const GameRun run = runGame(folder, {"VK_ADD_LAYER_PATH=" ORVO_TEST_LAYER_DIR,
+                                       "VK_INSTANCE_LAYERS=VK_LAYER_ORVO_out_of_date", "ORVO_DEVICE_LOST_SUBMIT=150"});
+  EXPECT_TRUE(run.exited) << "ended by signal " << run.status << "\n" << run.output;
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Start-up took"), std::string::npos) << "lost before the race started\n" << run.output;
+  const std::vector<std::string> critical = criticalLines(run.output);
+  ASSERT_EQ(critical.size(), 1u) << run.output;
+  EXPECT_NE(critical[0].find("VK_ERROR_DEVICE_LOST"), std::string::npos) << critical[0];
+  EXPECT_EQ(savesIn(folder), saves) << "a save was changed, or a file left behind";
+  fs::remove_all(folder);
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // system does when the window changes between acquiring an image and presenting it. Set
 // ORVO_OUT_OF_DATE_PRESENT=N and the Nth present goes ahead and then reports
 // VK_ERROR_OUT_OF_DATE_KHR; ORVO_OUT_OF_DATE_ACQUIRE=N makes the Nth acquire report it without
-// acquiring anything. Every other call passes straight through.
+// acquiring anything. It also loses the device as a crashed or removed GPU does: with
+// ORVO_DEVICE_LOST_SUBMIT=N the Nth queue submission is not made and reports VK_ERROR_DEVICE_LOST,
+// and from then on every submission, fence or idle wait and present reports it too. Every other
+// call passes straight through.
 #include <vulkan/vk_layer.h>
 #include <vulkan/vulkan.h>
 
@@ -23,6 +26,11 @@ struct DeviceCalls {
   PFN_vkQueuePresentKHR queuePresent = nullptr;
   PFN_vkAcquireNextImageKHR acquireNextImage = nullptr;
   PFN_vkAcquireNextImage2KHR acquireNextImage2 = nullptr;
+  PFN_vkQueueSubmit queueSubmit = nullptr;
+  PFN_vkQueueSubmit2 queueSubmit2 = nullptr;
+  PFN_vkWaitForFences waitForFences = nullptr;
+  PFN_vkQueueWaitIdle queueWaitIdle = nullptr;
+  PFN_vkDeviceWaitIdle deviceWaitIdle = nullptr;
 };
 
 std::mutex tablesLock;
@@ -30,6 +38,8 @@ std::unordered_map<void*, InstanceCalls> instances;
 std::unordered_map<void*, DeviceCalls> devices;
 std::atomic<long> presents = 0;
 std::atomic<long> acquires = 0;
+std::atomic<long> submits = 0;
+std::atomic<bool> deviceLost = false;
 
 // The loader's dispatch table, shared by an instance and its physical devices, and by a device and
 // its queues: the key to the next layer's functions.
@@ -71,6 +81,8 @@ VKAPI_ATTR VkResult VKAPI_CALL CreateInstance(const VkInstanceCreateInfo* info, 
   if (result == VK_SUCCESS) {
     presents = 0;
     acquires = 0;
+    submits = 0;
+    deviceLost = false;
     const std::lock_guard guard(tablesLock);
     instances[dispatchKey(*instance)] = {next};
   }
@@ -82,7 +94,7 @@ VKAPI_ATTR void VKAPI_CALL DestroyInstance(VkInstance instance, const VkAllocati
   void* const key = dispatchKey(instance);
   const InstanceCalls calls = instanceCalls(instance);
   reinterpret_cast<PFN_vkDestroyInstance>(calls.getInstanceProcAddr(instance, "vkDestroyInstance"))(instance,
-                                                                                                     allocator);
+                                                                                                    allocator);
   const std::lock_guard guard(tablesLock);
   instances.erase(key);
 }
@@ -103,7 +115,12 @@ VKAPI_ATTR VkResult VKAPI_CALL CreateDevice(VkPhysicalDevice physicalDevice, con
         .queuePresent = reinterpret_cast<PFN_vkQueuePresentKHR>(nextDevice(*device, "vkQueuePresentKHR")),
         .acquireNextImage = reinterpret_cast<PFN_vkAcquireNextImageKHR>(nextDevice(*device, "vkAcquireNextImageKHR")),
         .acquireNextImage2 =
-            reinterpret_cast<PFN_vkAcquireNextImage2KHR>(nextDevice(*device, "vkAcquireNextImage2KHR"))};
+            reinterpret_cast<PFN_vkAcquireNextImage2KHR>(nextDevice(*device, "vkAcquireNextImage2KHR")),
+        .queueSubmit = reinterpret_cast<PFN_vkQueueSubmit>(nextDevice(*device, "vkQueueSubmit")),
+        .queueSubmit2 = reinterpret_cast<PFN_vkQueueSubmit2>(nextDevice(*device, "vkQueueSubmit2")),
+        .waitForFences = reinterpret_cast<PFN_vkWaitForFences>(nextDevice(*device, "vkWaitForFences")),
+        .queueWaitIdle = reinterpret_cast<PFN_vkQueueWaitIdle>(nextDevice(*device, "vkQueueWaitIdle")),
+        .deviceWaitIdle = reinterpret_cast<PFN_vkDeviceWaitIdle>(nextDevice(*device, "vkDeviceWaitIdle"))};
     const std::lock_guard guard(tablesLock);
     devices[dispatchKey(*device)] = calls;
   }
@@ -119,7 +136,48 @@ VKAPI_ATTR void VKAPI_CALL DestroyDevice(VkDevice device, const VkAllocationCall
   devices.erase(key);
 }
 
+// Whether this submission is the one that loses the device, or comes after it.
+bool submissionLost() {
+  const long lostAt = countFromEnvironment("ORVO_DEVICE_LOST_SUBMIT");
+  if (lostAt > 0 && ++submits >= lostAt)
+    deviceLost = true;
+  return deviceLost;
+}
+
+VKAPI_ATTR VkResult VKAPI_CALL QueueSubmit(VkQueue queue, uint32_t count, const VkSubmitInfo* infos, VkFence fence) {
+  if (submissionLost())
+    return VK_ERROR_DEVICE_LOST;
+  return deviceCalls(queue).queueSubmit(queue, count, infos, fence);
+}
+
+VKAPI_ATTR VkResult VKAPI_CALL QueueSubmit2(VkQueue queue, uint32_t count, const VkSubmitInfo2* infos,
+                                            VkFence fence) {
+  if (submissionLost())
+    return VK_ERROR_DEVICE_LOST;
+  return deviceCalls(queue).queueSubmit2(queue, count, infos, fence);
+}
+
+// A lost device never signals the fence of a submission it did not make: the waits end at once.
+VKAPI_ATTR VkResult VKAPI_CALL WaitForFences(VkDevice device, uint32_t count, const VkFence* fences, VkBool32 all,
+                                             uint64_t timeout) {
+  if (deviceLost)
+    return VK_ERROR_DEVICE_LOST;
+  return deviceCalls(device).waitForFences(device, count, fences, all, timeout);
+}
+
+VKAPI_ATTR VkResult VKAPI_CALL QueueWaitIdle(VkQueue queue) {
+  const VkResult result = deviceCalls(queue).queueWaitIdle(queue);
+  return deviceLost ? VK_ERROR_DEVICE_LOST : result;
+}
+
+VKAPI_ATTR VkResult VKAPI_CALL DeviceWaitIdle(VkDevice device) {
+  const VkResult result = deviceCalls(device).deviceWaitIdle(device);
+  return deviceLost ? VK_ERROR_DEVICE_LOST : result;
+}
+
 VKAPI_ATTR VkResult VKAPI_CALL QueuePresentKHR(VkQueue queue, const VkPresentInfoKHR* info) {
+  if (deviceLost)
+    return VK_ERROR_DEVICE_LOST;
   const VkResult result = deviceCalls(queue).queuePresent(queue, info);
   if (++presents == countFromEnvironment("ORVO_OUT_OF_DATE_PRESENT") && result >= VK_SUCCESS)
     return VK_ERROR_OUT_OF_DATE_KHR;
@@ -145,7 +203,13 @@ PFN_vkVoidFunction deviceFunction(const char* name) {
       {"vkDestroyDevice", reinterpret_cast<PFN_vkVoidFunction>(DestroyDevice)},
       {"vkQueuePresentKHR", reinterpret_cast<PFN_vkVoidFunction>(QueuePresentKHR)},
       {"vkAcquireNextImageKHR", reinterpret_cast<PFN_vkVoidFunction>(AcquireNextImageKHR)},
-      {"vkAcquireNextImage2KHR", reinterpret_cast<PFN_vkVoidFunction>(AcquireNextImage2KHR)}};
+      {"vkAcquireNextImage2KHR", reinterpret_cast<PFN_vkVoidFunction>(AcquireNextImage2KHR)},
+      {"vkQueueSubmit", reinterpret_cast<PFN_vkVoidFunction>(QueueSubmit)},
+      {"vkQueueSubmit2", reinterpret_cast<PFN_vkVoidFunction>(QueueSubmit2)},
+      {"vkQueueSubmit2KHR", reinterpret_cast<PFN_vkVoidFunction>(QueueSubmit2)},
+      {"vkWaitForFences", reinterpret_cast<PFN_vkVoidFunction>(WaitForFences)},
+      {"vkQueueWaitIdle", reinterpret_cast<PFN_vkVoidFunction>(QueueWaitIdle)},
+      {"vkDeviceWaitIdle", reinterpret_cast<PFN_vkVoidFunction>(DeviceWaitIdle)}};
   for (const auto& [functionName, function] : functions)
     if (std::strcmp(name, functionName) == 0)
       return function;

@@ -245,6 +245,7 @@ TEST_F(TelemetryFiles, TheRecordLapComesBackFromItsFileAndBrokenFilesAreIgnoredW
       {"header not numbers", replaced(1, "fast lap"), "are not both numbers"},
       {"negative lap time", replaced(1, "-100 1995"), "is not plausible"},
       {"absurd sample count", replaced(1, fmt::format("{} 99999999", lap.lapTime)), "samples do not fit"},
+      {"a lap too short for a sample", "orvo-telemetry 1\n0.01 0\n", "samples do not fit"},
       {"not a number in a sample", replaced(10, "nan 1 2 3 1 0 0 0"), "sample 9 holds something other than numbers"},
       {"driving backwards", replaced(10, "0 0.4 100 3000 1 0 1 0"), "sample 9 is not a moment of the lap"},
       {"throttle beyond the floor", replaced(10, "24 0.4 100 3000 1 2 0 0"), "sample 9 is not a moment of the lap"},
@@ -327,7 +328,7 @@ TEST_F(TelemetryFiles, TheCsvHasAHeaderAndARowPerSampleOfEveryLap) {
   std::istringstream in(read(csv));
   std::string header;
   std::getline(in, header);
-  EXPECT_EQ(header.rfind("lap,distance_m,time_s,speed_kmh,rpm,gear,throttle,brake,steering", 0), 0u) << header;
+  EXPECT_EQ(header, "lap,distance_m,time_s,speed_kmh,rpm,gear,throttle,brake,steering,autopilot");
   size_t rows = 0;
   for (std::string row; std::getline(in, row); ++rows) {
     const size_t lapIndex = rows < laps[0]->samples.size() ? 0 : 1;
@@ -336,11 +337,28 @@ TEST_F(TelemetryFiles, TheCsvHasAHeaderAndARowPerSampleOfEveryLap) {
     float distance = 0.0f;
     float time = 0.0f;
     float speed = 0.0f;
-    ASSERT_EQ(std::sscanf(row.c_str(), "%d,%f,%f,%f", &lap, &distance, &time, &speed), 4) << row;
+    float rpm = 0.0f;
+    int gear = 0;
+    float throttle = 0.0f;
+    float brake = 0.0f;
+    float steering = 0.0f;
+    int autopilot = -1;
+    char rest = 0;
+    ASSERT_EQ(std::sscanf(row.c_str(), "%d,%f,%f,%f,%f,%d,%f,%f,%f,%d%c", &lap, &distance, &time, &speed, &rpm, &gear,
+                          &throttle, &brake, &steering, &autopilot, &rest),
+              10)
+        << row;
     ASSERT_EQ(lap, laps[lapIndex]->number) << row;
     ASSERT_NEAR(distance, sample.distance, 0.01f) << row;
     ASSERT_NEAR(time, sample.time, 0.001f) << row;
     ASSERT_NEAR(speed, sample.speedKmh, 0.01f) << row;
+    // What the run fed the telemetry: 6000 rpm in fourth, flat out, straight on, driven by a player.
+    ASSERT_EQ(rpm, 6000.0f) << row;
+    ASSERT_EQ(gear, 4) << row;
+    ASSERT_EQ(throttle, 1.0f) << row;
+    ASSERT_EQ(brake, 0.0f) << row;
+    ASSERT_EQ(steering, 0.0f) << row;
+    ASSERT_EQ(autopilot, 0) << row;
   }
   EXPECT_EQ(rows, laps[0]->samples.size() + laps[1]->samples.size());
 
@@ -348,6 +366,13 @@ TEST_F(TelemetryFiles, TheCsvHasAHeaderAndARowPerSampleOfEveryLap) {
   const auto failed = writeTelemetryCsv(folder / "missing" / "laps.csv", laps);
   ASSERT_FALSE(failed.has_value());
   EXPECT_NE(failed.error().find((folder / "missing" / "laps.csv").string()), std::string::npos);
+}
+
+// Regression: the log said "Telemetry of 1 laps written to ...".
+TEST(TelemetryCsvText, CountsLapsInTheRightNumber) {
+  EXPECT_EQ(lapsWrittenText(1, "laps.csv"), "1 lap written to laps.csv");
+  EXPECT_EQ(lapsWrittenText(2, "laps.csv"), "2 laps written to laps.csv");
+  EXPECT_EQ(lapsWrittenText(0, "laps.csv"), "0 laps written to laps.csv");
 }
 
 } // namespace

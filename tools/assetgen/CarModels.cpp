@@ -326,14 +326,18 @@ void makeSteeringWheel(Context& context) {
   const float halfW = 0.14f;
   const float halfH = 0.075f;
   auto faceUv = [&](float x, float y) { return glm::vec2((x + halfW) / (2 * halfW), (cy + halfH - y) / (2 * halfH)); };
+  // Each block's own front shows its part of the face. (A face laid 1 mm in front of a dark front
+  // lost the depth test to it in patches far from the world's origin, where the depth of points
+  // half a metre from the eye is computed more coarsely than that.)
   auto block = [&](float x0, float y0, float x1, float y1, float depth) {
     const float zf = z + depth * 0.5f;
     const float zb = z - depth * 0.5f;
     const UvRect dark{0.02f, 0.3f, 0.1f, 0.7f};
-    const UvRect faces[6] = {dark, dark, dark, dark, dark, dark};
-    mesh.addBox(glm::vec3(x0, y0, zb), glm::vec3(x1, y1, zf - 0.001f), faces);
-    mesh.addQuad(glm::vec3(x0, y0, zf), glm::vec3(x1, y0, zf), glm::vec3(x1, y1, zf), glm::vec3(x0, y1, zf),
-                 faceUv(x0, y0), faceUv(x1, y0), faceUv(x1, y1), faceUv(x0, y1));
+    const glm::vec2 lowLeft = faceUv(x0, y0);
+    const glm::vec2 highRight = faceUv(x1, y1);
+    const UvRect face{lowLeft.x, highRight.y, highRight.x, lowLeft.y};
+    const UvRect faces[6] = {dark, dark, dark, dark, dark, face};
+    mesh.addBox(glm::vec3(x0, y0, zb), glm::vec3(x1, y1, zf), faces);
   };
   block(-0.091f, cy - 0.062f, 0.091f, cy + halfH, 0.04f); // body
   block(-halfW, cy - halfH, -0.091f, cy + 0.048f, 0.05f); // left grip

@@ -7,7 +7,6 @@
 #include "SoundAnalysis.h"
 #include "game/car/Engine.h"
 #include "game/sound/Dsp.h"
-#include "game/sound/EngineVoice.h"
 
 #include <fmt/format.h>
 #include <stb_image_write.h>
@@ -25,7 +24,6 @@
 
 namespace {
 
-using orvo::EngineVoice;
 namespace sound = orvo::sound;
 
 constexpr double kRate = orvo::dsp::kSampleRate;
@@ -37,6 +35,13 @@ constexpr size_t kPitchWindow = 8192;
 // Shorter silences are the sound's own; longer ones are the device waiting for it.
 constexpr size_t kShortestGap = 64;
 constexpr double kTolerance = 0.03;
+
+// The firing frequency of the logged engine speed, worked out here rather than taken from the
+// synthesiser it measures: eight cylinders, each firing once every second revolution, fire four
+// times a revolution.
+double firingHz(double rpm) {
+  return rpm / 60.0 * 8.0 / 2.0;
+}
 
 struct RevMark {
   double sample;
@@ -152,7 +157,7 @@ void drawSpectrogram(const std::vector<float>& samples, const std::vector<RevMar
     if (rpm <= 0.0)
       continue;
     for (const double harmonic : {1.0, 2.0}) {
-      const double frequency = harmonic * EngineVoice::firingFrequency(static_cast<float>(rpm));
+      const double frequency = harmonic * firingHz(rpm);
       const int y = kHeight - 1 - static_cast<int>(frequency / kTopFrequency * kHeight);
       for (int dx = 0; dx < 2; ++dx)
         for (int dy = -1; dy < 1; ++dy)
@@ -165,8 +170,8 @@ void drawSpectrogram(const std::vector<float>& samples, const std::vector<RevMar
 // How often the sound's pitch lies within kTolerance of the logged engine speed's firing
 // frequency, over the windows where the engine speed held steady.
 void comparePitch(const std::vector<float>& samples, const std::vector<RevMark>& marks) {
-  const double lowest = EngineVoice::firingFrequency(orvo::Engine::kIdleRpm) * 0.7;
-  const double highest = EngineVoice::firingFrequency(orvo::Engine::kLimiterRpm) * 1.3;
+  const double lowest = firingHz(orvo::Engine::kIdleRpm) * 0.7;
+  const double highest = firingHz(orvo::Engine::kLimiterRpm) * 1.3;
   int steady = 0;
   int matching = 0;
   for (size_t start = 0; start + kPitchWindow <= samples.size(); start += kPitchWindow / 2) {
@@ -177,7 +182,7 @@ void comparePitch(const std::vector<float>& samples, const std::vector<RevMark>&
       continue;
     ++steady;
     const auto pitch = sound::fundamental(std::span(samples).subspan(start, kPitchWindow), kRate, lowest, highest);
-    const double expected = EngineVoice::firingFrequency(static_cast<float>(middle));
+    const double expected = firingHz(middle);
     if (pitch && std::abs(*pitch / expected - 1.0) <= kTolerance)
       ++matching;
   }

@@ -41,7 +41,8 @@ void BenchmarkLayer::recordLastFrame() {
                            .update = times.update,
                            .record = times.record,
                            .gpu = application.getPassTimer().lastFrameMilliseconds(),
-                           .rpm = game->getSound().getParameters().rpm,
+                           // What the car reports, not what the sound was fed: the sound is measured against it.
+                           .rpm = game->getRace().getCar().getEngine().rpm,
                            .soundSample = game->getSound().getSamplesMade(),
                            // Not drawn again since the frame timed.
                            .renderScale = game->getRenderer().getRenderScale(),

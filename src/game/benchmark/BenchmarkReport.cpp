@@ -155,8 +155,8 @@ std::expected<void, std::string> writeFrameTimes(const BenchmarkReport& report, 
       csv += fmt::format("{:.3f}", frame.gpuFrame);
     csv += fmt::format(",{},{}\n", frame.passesTimed ? 1 : 0, frame.drains);
   }
-  if (!writeFileAtomically(path, csv))
-    return std::unexpected(fmt::format("Could not write the frame times to {}", path.string()));
+  if (auto written = writeFileAtomically(path, csv); !written)
+    return std::unexpected(fmt::format("Could not write the frame times to {} ({})", path.string(), written.error()));
   return {};
 }
 

@@ -40,7 +40,8 @@ void CarObject::step(float deltaSeconds) {
 
   axis = rotation * localAxis;
   travel = drive.travel;
-  speedKmh = drive.speedKmh;
+  speedKmh = drive.speedKmh * wallSlide;
+  wallSlide = 1.0f;
   position += axis * travel;
   const glm::quat turn(std::cos(drive.yaw / 2.0f), 0.0f, std::sin(drive.yaw / 2.0f), 0.0f);
   // Renormalised so thousands of small turns cannot let the rotation drift off unit length.
@@ -53,6 +54,17 @@ void CarObject::step(float deltaSeconds) {
   }
   steeringWheel->updatePose(position, rotation, controls.steering);
   cockpit->updatePose(position, rotation);
+}
+
+void CarObject::meetWall(const glm::vec3& outOfWall) {
+  const glm::vec3 forward = -(rotation * localAxis);
+  const float intoWall = -glm::dot(forward, outOfWall);
+  if (intoWall <= 0.0f)
+    return;
+  // Moving at v along `forward`, the car keeps v - (v . n) n, of which v (1 - intoWall^2) lies
+  // along its axis.
+  drivingModel.scaleDrivenWheelSpeed(1.0f - intoWall * intoWall, wheels);
+  wallSlide = std::sqrt(1.0f - std::min(intoWall * intoWall, 1.0f));
 }
 
 void CarObject::setPosition(const glm::vec3& newPosition) {

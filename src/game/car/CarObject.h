@@ -51,11 +51,21 @@ public:
   void shiftDown() { drivingModel.shiftDown(); }
   // What shifting down now would do to the engine; none in neutral and first gear.
   std::optional<DownshiftOutlook> downshiftOutlook() const { return drivingModel.downshiftOutlook(wheels); }
+  // A wall has pushed the car back out along `outOfWall` (unit length): the part of its motion
+  // that went into the wall is gone, and the driven wheels roll on at what is left of it along the
+  // car's axis, so the engine, the speedometer and the steering go by where the car really goes.
+  // While it leans on the wall at an angle, the wall takes out what of each step's travel goes
+  // into it, and the speed shown is what is left: the car's speed along the wall.
+  void meetWall(const glm::vec3& outOfWall);
   // Back on the grid at the origin facing -Z; speeds, gear, inputs and the engine stay as they are.
   void resetToSpawn();
-  // The driver takes the car from another at speed (the autopilot): the steering and the pedals
-  // keep the values they had, each until the driver's own input for it changes it.
+  // The driver takes the car from another at speed (the autopilot): the pedals keep the values
+  // they had until the driver's own pedal changes them; the steering is the driver's at once.
   void handOver() { input.handOver(); }
+  // Every key, pedal and the steering let go (the window lost the keyboard).
+  void releaseControls() { input.releaseAll(); }
+  // The steering straight ahead (the car put back on the grid).
+  void centreSteering() { input.centreSteering(); }
 
   Engine& getEngine() { return drivingModel.getEngine(); }
   const Engine& getEngine() const { return drivingModel.getEngine(); }
@@ -85,6 +95,8 @@ public:
 private:
   std::array<WheelObject*, 4> wheels;
   float speedKmh = 0.0f;
+  // The share of the next step's travel that the wall in front leaves the car (1 clear of walls).
+  float wallSlide = 1.0f;
   // Signed distance along `axis` in the last step; never positive, as there is no reverse.
   float travel = 0.0f;
   glm::vec3 localAxis{0.0f, 0.0f, 1.0f};

@@ -17,6 +17,9 @@ constexpr float kEngineBraking = 25.0f;
 constexpr float kRollingLoss = 2.0f;
 constexpr float kBrakeLoss = 15.0f;
 constexpr float kSteeringLoss = 8.0f;
+// Below this speed the steering scrubs off less, in proportion: at a walk it would outweigh what
+// the top gears drive, and a car steering away from a wall could not move.
+constexpr float kSteeringLossFullKmh = 30.0f;
 
 } // namespace
 
@@ -39,6 +42,12 @@ float DrivingModel::engineRpmAt(float rearWheelSpeed, const Gearbox& gearbox, in
 
 float DrivingModel::drivenWheelSpeed(const Wheels& wheels) {
   return (wheels[kRearLeft]->getAngularSpeed() + wheels[kRearRight]->getAngularSpeed()) / 2.0f;
+}
+
+void DrivingModel::scaleDrivenWheelSpeed(float factor, const Wheels& wheels) {
+  for (WheelObject* wheel : wheels)
+    if (!wheel->isSteerable())
+      wheel->setAngularSpeed(wheel->getAngularSpeed() * std::clamp(factor, 0.0f, 1.0f));
 }
 
 std::optional<DownshiftOutlook> DrivingModel::downshiftOutlook(const Wheels& wheels) const {
@@ -78,8 +87,10 @@ DriveStep DrivingModel::step(const CarControls& controls, const Wheels& wheels, 
   const float rearWheelSpeed = drivenWheelSpeed(wheels);
   updateEngineSpeed(controls.throttle, rearWheelSpeed);
 
-  const float wheelAcceleration =
-      drive - kRollingLoss - kBrakeLoss * controls.brake - kSteeringLoss * std::abs(controls.steering);
+  const float speedKmh = wheels[kRearLeft]->getRadius() * rearWheelSpeed * 3.6f;
+  const float steeringLoss =
+      kSteeringLoss * std::abs(controls.steering) * std::min(speedKmh / kSteeringLossFullKmh, 1.0f);
+  const float wheelAcceleration = drive - kRollingLoss - kBrakeLoss * controls.brake - steeringLoss;
   for (WheelObject* wheel : wheels) {
     if (!wheel->isSteerable())
       wheel->setAngularSpeed(std::max(wheel->getAngularSpeed() + wheelAcceleration * dt, 0.0f));

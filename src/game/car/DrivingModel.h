@@ -49,6 +49,9 @@ public:
   std::optional<DownshiftOutlook> downshiftOutlook(const Wheels& wheels) const;
   // The engine speed the drive wheels turning at rearWheelSpeed (rad/s) force on it in `gear`.
   static float engineRpmAt(float rearWheelSpeed, const Gearbox& gearbox, int gear);
+  // Multiplies the driven wheels' speed by `factor` (0 to 1): the car lost that much of its
+  // motion to something it hit.
+  static void scaleDrivenWheelSpeed(float factor, const Wheels& wheels);
   // The mean angular speed of the rear wheels (rad/s).
   static float drivenWheelSpeed(const Wheels& wheels);
 

@@ -58,7 +58,9 @@ CarReadout CarReadout::of(const CarObject& car) {
                     .speedKmh = car.getSpeedKmh(),
                     .rpm = car.getEngine().rpm,
                     .engineFailed = car.getEngine().failed,
-                    .downshift = car.downshiftOutlook()};
+                    .downshift = car.downshiftOutlook(),
+                    .throttle = car.getThrottle(),
+                    .keyboardDriving = car.isKeyboardDriving()};
 }
 
 HotLapReadout HotLapReadout::of(const HotLap& hotLap) {
@@ -155,7 +157,7 @@ void Hud::draw(const HudLayout& layout, LapTimer& laps, const CarReadout& car, c
   ImGui::PushStyleColor(ImGuiCol_Border, timing ? kGreenBorder : kRedBorder);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, layout.scaled(2.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, layout.scaled(8.0f));
-  drawCarData(layout, car);
+  drawCarData(layout, car, neutralStartHint.update(car, ImGui::GetIO().DeltaTime));
   drawGameTimer(layout, laps, hotLap);
   ImGui::PopStyleVar(2);
   ImGui::PopStyleColor(2);
@@ -179,7 +181,7 @@ void Hud::drawDemoNotice(const HudLayout& layout) {
   ImGui::PopStyleColor(2);
 }
 
-void Hud::drawCarData(const HudLayout& layout, const CarReadout& car) {
+void Hud::drawCarData(const HudLayout& layout, const CarReadout& car, const std::string& hint) {
   layout.carData.apply();
   if (ImGui::Begin("Car Data", nullptr, kPanelFlags)) {
     const std::string warning = downshiftWarningText(car);
@@ -196,6 +198,8 @@ void Hud::drawCarData(const HudLayout& layout, const CarReadout& car) {
     ImGui::Text("RPM: %.0f", car.rpm);
     if (!warning.empty())
       ImGui::TextColored(kWarningRed, "%s", warning.c_str());
+    if (!hint.empty())
+      ImGui::TextColored(kAccent, "%s", hint.c_str());
     ImGui::EndGroup();
 
     drawRevBar(layout, car);
@@ -224,7 +228,12 @@ void Hud::drawGameTimer(const HudLayout& layout, LapTimer& laps, const HotLapRea
   if (ImGui::Begin("Game Timer", nullptr, kPanelFlags)) {
     ImGui::TextColored(kAccent, "LAP TIME");
     ImGui::Separator();
-    ImGui::Text("CUR: %s", lapTimeText(laps.getLapTime()).c_str());
+    if (laps.isLapUntimed()) {
+      ImGui::TextColored(kDimmed, "CUR: UNTIMED");
+      wrappedText(Hud::kUntimedLapNote);
+    } else {
+      ImGui::Text("CUR: %s", lapTimeText(laps.getLapTime()).c_str());
+    }
     if (laps.getLastLapTime() > 0.0f)
       ImGui::Text("LAST: %s", lapTimeText(laps.getLastLapTime()).c_str());
     else
@@ -237,8 +246,9 @@ void Hud::drawGameTimer(const HudLayout& layout, LapTimer& laps, const HotLapRea
       ImGui::TextColored(kDimmed, "Theoretical: %s", lapTimeText(*hotLap.theoreticalBest).c_str());
     drawHotLap(hotLap);
 
-    // A running lap may still become the record, so the reset waits until the clock stops.
-    if (!laps.isLapTimerRunning())
+    // A running lap may still become the record, so the reset waits until the clock stops; with
+    // no record there is nothing to reset.
+    if (!laps.isLapTimerRunning() && laps.hasBestLap())
       drawResetRecord(laps);
   }
   ImGui::End();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HudLayout.h"
+#include "NeutralStartHint.h"
 #include "game/car/Downshift.h"
 #include "game/car/Engine.h"
 #include "game/laps/HotLap.h"
@@ -23,6 +24,9 @@ struct CarReadout {
   float rpm = 2000.0f;
   bool engineFailed = false;
   std::optional<DownshiftOutlook> downshift;
+  float throttle = 0.0f;
+  // The keys drive rather than a game controller.
+  bool keyboardDriving = true;
 
   static CarReadout of(const CarObject& car);
 };
@@ -84,7 +88,8 @@ private:
   std::optional<double> armedAt;
 };
 
-// The heads-up display: the "Car Data" and "Game Timer" panels, tinted green while a lap is timed
+// The heads-up display: the "Car Data" and "Game Timer" panels (the gear panel says how to shift
+// into first when the throttle is held in neutral at a standstill), tinted green while a lap is timed
 // and red otherwise, and the off-track, lap-invalidated, engine-failure and finish banners.
 // Drawn inside an ImGui frame where the layout puts them; its only action, the record reset, is
 // done on the lap timer.
@@ -92,14 +97,16 @@ class Hud {
 public:
   static constexpr float kRevScaleRpm = Engine::kLimiterRpm;
   static constexpr float kRevWarningFraction = 0.95f;
-  static constexpr const char* kDemoNotice = "DEMO - press any key to drive";
+  static constexpr const char* kDemoNotice = "DEMO - press W, A, S or D to drive";
+  // Under the lap clock while the lap the autopilot started goes on after the player took the wheel.
+  static constexpr const char* kUntimedLapNote = "The autopilot's lap: timing starts at the line";
 
   void draw(const HudLayout& layout, LapTimer& laps, const CarReadout& car, const HotLapReadout& hotLap = {});
   // Says, while the autopilot drives a demo, how to take the car.
   static void drawDemoNotice(const HudLayout& layout);
 
 private:
-  static void drawCarData(const HudLayout& layout, const CarReadout& car);
+  static void drawCarData(const HudLayout& layout, const CarReadout& car, const std::string& hint);
   static void drawRevBar(const HudLayout& layout, const CarReadout& car);
   void drawGameTimer(const HudLayout& layout, LapTimer& laps, const HotLapReadout& hotLap);
   void drawResetRecord(LapTimer& laps);
@@ -108,6 +115,7 @@ private:
                           const HotLapReadout& hotLap);
 
   ResetConfirmation resetConfirmation;
+  NeutralStartHint neutralStartHint;
 };
 
 } // namespace orvo

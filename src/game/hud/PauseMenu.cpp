@@ -7,6 +7,7 @@
 
 #include <SDL3/SDL_events.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace orvo {
 
@@ -34,6 +35,15 @@ void applyVideoSettings(const VideoSettings& settings) {
 PauseMenu::PauseMenu(std::filesystem::path configFile, std::shared_ptr<spdlog::logger> gameLog,
                      VideoSettingsSink videoSink)
     : configPath(std::move(configFile)), logger(std::move(gameLog)), applyVideo(std::move(videoSink)) {}
+
+void PauseMenu::escape(bool& paused) {
+  // Without keyboard navigation Dear ImGui leaves Escape to the game, open lists included.
+  if (paused && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup)) {
+    ImGui::ClosePopupsExceptModals();
+    return;
+  }
+  paused = !paused;
+}
 
 void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video, bool& thirdPersonView,
                      FirstPersonCamera* camera, bool* ghostShown, bool* inputsShown, bool* telemetryOpen) {

@@ -34,6 +34,10 @@ public:
             FirstPersonCamera* camera, bool* ghostShown = nullptr, bool* inputsShown = nullptr,
             bool* telemetryOpen = nullptr);
 
+  // Escape: pauses or resumes the game, but while a drop-down list is open (this menu's or the
+  // telemetry page's) it closes only that list.
+  static void escape(bool& paused);
+
   static constexpr const char* kCameraViews[] = {"Third Person", "First Person"};
 
 private:

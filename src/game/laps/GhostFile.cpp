@@ -98,7 +98,7 @@ std::expected<LapTrace, std::string> readGhostFile(const std::filesystem::path& 
   return parseGhostFile(**text);
 }
 
-bool writeGhostFile(const std::filesystem::path& path, const LapTrace& trace) {
+std::expected<void, std::string> writeGhostFile(const std::filesystem::path& path, const LapTrace& trace) {
   return writeFileAtomically(path, ghostFileText(trace));
 }
 

@@ -22,7 +22,7 @@ std::expected<LapTrace, std::string> parseGhostFile(const std::string& text);
 
 // Reads the file; the error names the problem (the caller names the file).
 std::expected<LapTrace, std::string> readGhostFile(const std::filesystem::path& path);
-// Replaces the file whole or not at all; false when it could not be written.
-bool writeGhostFile(const std::filesystem::path& path, const LapTrace& trace);
+// Replaces the file whole or not at all; the reason when it could not be written.
+std::expected<void, std::string> writeGhostFile(const std::filesystem::path& path, const LapTrace& trace);
 
 } // namespace orvo

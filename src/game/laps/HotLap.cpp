@@ -118,9 +118,11 @@ void HotLap::finishLap(const CarPose& car) {
   // A ghost belongs to the record on disk: while that cannot be read, this lap may be slower than
   // it, and its trace must not replace the record's.
   const bool writable = !ghostFileLeftAlone && !laps.isRecordFileLeftAlone();
-  recordsSet += newRecord ? 1 : 0;
-  if (newRecord && writable && !writeGhostFile(ghostPath, trace))
-    logger->warn("The ghost of the record lap could not be written to {}", ghostPath.string());
+  recordsSet += newRecord && writable ? 1 : 0;
+  if (newRecord && writable)
+    if (auto written = writeGhostFile(ghostPath, trace); !written)
+      logger->warn("The ghost of the record lap could not be saved to {} ({}): the file keeps what it held",
+                   ghostPath.string(), written.error());
   if (!reference || lapTime < reference->lapTime)
     setReference(std::move(trace));
 }

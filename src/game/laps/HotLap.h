@@ -75,7 +75,8 @@ public:
   const std::optional<LapLoss>& getLapLoss() const { return lapLoss; }
   const LapProgress& getProgress() const { return progress; }
   const std::filesystem::path& getGhostPath() const { return ghostPath; }
-  // Laps of this run that set the record (and wrote their ghost), for what else belongs to it.
+  // Laps of this run that set the record and wrote their ghost (all but those whose record or ghost
+  // file is left alone), for what else belongs to the record on disk.
   int getRecordsSet() const { return recordsSet; }
   // The sum of the fastest time of each sector over the run's laps and the record's.
   std::optional<float> getTheoreticalBest() const;

@@ -43,7 +43,10 @@ void LapTimer::update(bool onTrack, bool insideFinishLine, const glm::quat& carR
   if (insideFinishLine && !wasOnFinishLine) {
     const glm::vec3 nose = carRotation * glm::vec3(0.0f, 0.0f, -1.0f);
     if (-nose.z > kRightWayCosine) {
-      finishBannerTime = kFinishBannerSeconds;
+      // A pass after R (or a stop by hand) ends no lap: the banner would only repeat an old time.
+      const bool lapBehind = lapTimerRunning || !lapValid;
+      if (lapBehind || lastLapTime <= 0.0f)
+        finishBannerTime = kFinishBannerSeconds;
       ++linePasses;
       if (lapValid && lapTimerRunning && (!clockStartedByHand || coveredALap())) {
         lastLapTime = lapTime;
@@ -61,7 +64,18 @@ void LapTimer::update(bool onTrack, bool insideFinishLine, const glm::quat& carR
   wasOnFinishLine = insideFinishLine;
 }
 
+void LapTimer::keepRecords(bool keep) {
+  if (keep && !recordsKept && lapTimerRunning) {
+    lapTimerRunning = false;
+    lapTime = 0.0f;
+    lapUntimed = true;
+    logger->info("The lap in progress is the autopilot's and stays untimed: the clock starts at the line");
+  }
+  recordsKept = keep;
+}
+
 void LapTimer::startLap() {
+  lapUntimed = false;
   lapValid = true;
   offTrackTime = 0.0f;
   lapTimerRunning = true;
@@ -82,6 +96,7 @@ bool LapTimer::coveredALap() const {
 void LapTimer::toggleTimer() {
   if (!lapTimerRunning) {
     lapTimerRunning = true;
+    lapUntimed = false;
     lapTime = 0.0f;
     clockDistance = 0.0f;
     clockStartedByHand = true;
@@ -102,6 +117,7 @@ void LapTimer::toggleTimer() {
 
 void LapTimer::resetLap() {
   lapTimerRunning = false;
+  lapUntimed = false;
   lapTime = 0.0f;
   lapValid = true;
   offTrackTime = 0.0f;
@@ -109,6 +125,7 @@ void LapTimer::resetLap() {
 
 void LapTimer::resetBestLap() {
   bestLapTime = kNoRecord;
+  savedBestLapTime = kNoRecord;
   // Throws on any failure other than the file being absent already.
   if (!recordFileLeftAlone)
     std::filesystem::remove(highscorePath);
@@ -142,17 +159,23 @@ void LapTimer::loadHighscore() {
     return;
   }
   bestLapTime = value;
+  savedBestLapTime = value;
   logger->info("Loaded all-time highscore: {}", bestLapTime);
 }
 
 void LapTimer::saveHighscore() {
-  if (bestLapTime >= kNoRecord || recordFileLeftAlone)
+  // Each record is written once: saving it again at shut-down after a failure would only fail again.
+  if (bestLapTime >= kNoRecord || recordFileLeftAlone || bestLapTime == savedBestLapTime)
     return;
+  savedBestLapTime = bestLapTime;
   // The default float stream output: six significant digits, fixed or exponent, no newline.
   std::ostringstream text;
   text << bestLapTime;
-  if (!writeFileAtomically(highscorePath, text.str()))
+  if (auto written = writeFileAtomically(highscorePath, text.str()); !written) {
+    logger->warn("The record {} could not be saved to {} ({}): the file keeps what it held", bestLapTime,
+                 highscorePath.string(), written.error());
     return;
+  }
   logger->info("All-time highscore saved: {}", bestLapTime);
 }
 

@@ -48,14 +48,19 @@ public:
   // Called after "RESET RECORD" has forgotten the best lap, for whatever belongs to the record.
   void setRecordResetListener(std::function<void()> listener) { onRecordReset = std::move(listener); }
 
-  // Laps driven by the autopilot are timed but never become the record.
-  void keepRecords(bool keep) { recordsKept = keep; }
+  // Laps driven by the autopilot are timed but never become the record. Keeping them again (the
+  // player takes the wheel) leaves the lap in progress untimed: the autopilot drove it from the
+  // line, so only the next lap from the line is the player's.
+  void keepRecords(bool keep);
   bool isKeepingRecords() const { return recordsKept; }
+  // Whether the car is on a lap the autopilot started, untimed until the line.
+  bool isLapUntimed() const { return lapUntimed; }
 
   // A missing file means no record. A file that is there but cannot be read is reported and left
   // alone for the rest of the run: records set meanwhile are shown, never written over it.
   void loadHighscore();
-  // Writes the best lap, if there is one; the old file is replaced whole or not at all.
+  // Writes the best lap, if there is one not written yet; the old file is replaced whole or not at
+  // all, and a failure warns, naming the file and the reason.
   void saveHighscore();
   // Whether the record file could not be read and so is never written or deleted in this run.
   bool isRecordFileLeftAlone() const { return recordFileLeftAlone; }
@@ -96,6 +101,8 @@ private:
   // 0 until a valid lap has been completed.
   float lastLapTime = 0.0f;
   float bestLapTime = kNoRecord;
+  // The best lap the record file holds, or was last asked to hold by a save that failed.
+  float savedBestLapTime = kNoRecord;
   bool lapValid = true;
   bool offTrack = false;
   // Collected since the lap started; returning to the track does not clear it.
@@ -107,6 +114,7 @@ private:
   int linePasses = 0;
   int completedLaps = 0;
   bool recordsKept = true;
+  bool lapUntimed = false;
   bool recordFileLeftAlone = false;
   std::function<void()> onRecordReset;
 };

@@ -1,6 +1,7 @@
 #include "Telemetry.h"
 
 #include "TelemetryFile.h"
+#include "framework/SaveFile.h"
 #include "game/car/CarObject.h"
 #include "game/laps/HotLap.h"
 #include "game/laps/LapTimer.h"
@@ -22,9 +23,16 @@ Telemetry::Telemetry(std::shared_ptr<spdlog::logger> log, std::filesystem::path 
 }
 
 void Telemetry::loadRecord() {
-  if (!std::filesystem::exists(recordPath))
+  const auto text = readSaveFile(recordPath);
+  if (!text) {
+    recordFileLeftAlone = true;
+    logger->warn("The telemetry in {} cannot be read ({}): laps of this run are not written over it.",
+                 recordPath.string(), text.error());
     return;
-  auto lap = readTelemetryFile(recordPath);
+  }
+  if (!*text)
+    return;
+  auto lap = parseTelemetryFile(**text);
   if (!lap) {
     logger->warn("Ignoring the telemetry in {}: {}.", recordPath.string(), lap.error());
     return;
@@ -60,11 +68,13 @@ void Telemetry::update(const LapTimer& lapTimer, const HotLap& hotLap, const Tel
 
 void Telemetry::finishLap(const HotLap& hotLap, TelemetrySample atLine) {
   auto lap = std::make_shared<const TelemetryLap>(recorder.finish(atLine));
-  if (hotLap.getRecordsSet() != seenRecords) {
-    seenRecords = hotLap.getRecordsSet();
-    if (!writeTelemetryFile(recordPath, *lap))
-      logger->warn("The telemetry of the record lap could not be written to {}", recordPath.string());
-  }
+  const bool setTheRecord = hotLap.getRecordsSet() != seenRecords;
+  seenRecords = hotLap.getRecordsSet();
+  // A file that cannot be read may belong to a faster lap: it is never written over.
+  if (setTheRecord && !recordFileLeftAlone)
+    if (auto written = writeTelemetryFile(recordPath, *lap); !written)
+      logger->warn("The telemetry of the record lap could not be saved to {} ({}): the file keeps what it held",
+                   recordPath.string(), written.error());
   if (!reference || lap->lapTime < reference->lapTime)
     reference = lap;
   if (laps.size() == kKeptLaps)
@@ -75,7 +85,8 @@ void Telemetry::finishLap(const HotLap& hotLap, TelemetrySample atLine) {
 void Telemetry::forgetRecord() {
   reference.reset();
   // Like the record: anything but the file being absent already is an error worth stopping for.
-  std::filesystem::remove(recordPath);
+  if (!recordFileLeftAlone)
+    std::filesystem::remove(recordPath);
 }
 
 } // namespace orvo

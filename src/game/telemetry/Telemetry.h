@@ -31,9 +31,11 @@ public:
   Telemetry(std::shared_ptr<spdlog::logger> logger, std::filesystem::path recordFile);
 
   // The record lap's telemetry, if its file is there and sound; otherwise none, with a warning.
+  // A file that is there but cannot be read is left alone for the rest of the run.
   void loadRecord();
   void update(const LapTimer& laps, const HotLap& hotLap, const TelemetrySample& car);
-  // The record is gone, so is its telemetry: the file is deleted and no lap is the reference.
+  // The record is gone, so is its telemetry: the file is deleted (unless it is left alone) and no
+  // lap is the reference.
   void forgetRecord();
 
   // The kept laps, oldest first.
@@ -48,6 +50,7 @@ private:
 
   std::shared_ptr<spdlog::logger> logger;
   std::filesystem::path recordPath;
+  bool recordFileLeftAlone = false;
   TelemetryRecorder recorder;
   bool recording = false;
   float origin = 0.0f;

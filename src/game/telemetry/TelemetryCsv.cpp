@@ -15,10 +15,15 @@ std::string telemetryCsv(std::span<const std::shared_ptr<const TelemetryLap>> la
   return text;
 }
 
+std::string lapsWrittenText(std::size_t laps, const std::filesystem::path& path) {
+  return fmt::format("{} {} written to {}", laps, laps == 1 ? "lap" : "laps", path.string());
+}
+
 std::expected<void, std::string> writeTelemetryCsv(const std::filesystem::path& path,
                                                    std::span<const std::shared_ptr<const TelemetryLap>> laps) {
-  if (!writeFileAtomically(path, telemetryCsv(laps)))
-    return std::unexpected(fmt::format("The telemetry could not be written to {}", path.string()));
+  if (auto written = writeFileAtomically(path, telemetryCsv(laps)); !written)
+    return std::unexpected(
+        fmt::format("The telemetry could not be written to {} ({})", path.string(), written.error()));
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "TelemetryLap.h"
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,8 @@ inline constexpr const char* kTelemetryCsvHeader =
     "lap,distance_m,time_s,speed_kmh,rpm,gear,throttle,brake,steering,autopilot";
 
 std::string telemetryCsv(std::span<const std::shared_ptr<const TelemetryLap>> laps);
+// What a written file holds, for the log and the page: "1 lap written to laps.csv".
+std::string lapsWrittenText(std::size_t laps, const std::filesystem::path& path);
 // Replaces the file whole or not at all; the error names the file.
 std::expected<void, std::string> writeTelemetryCsv(const std::filesystem::path& path,
                                                    std::span<const std::shared_ptr<const TelemetryLap>> laps);

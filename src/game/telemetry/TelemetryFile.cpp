@@ -61,7 +61,8 @@ std::expected<TelemetryLap, std::string> parseTelemetryFile(const std::string& t
     return std::unexpected(fmt::format("a lap of {} s is not plausible", lap.lapTime));
   // Every fixed moment of the lap, and the line at its end unless that fell on one of them.
   const auto expected = static_cast<size_t>(lap.lapTime / TelemetryRecorder::kInterval) + 1;
-  if (expected > kMostSamples || count + 1 < expected || count > expected + 1)
+  // A lap has at least the line at its end, however short.
+  if (expected > kMostSamples || count == 0 || count + 1 < expected || count > expected + 1)
     return std::unexpected(fmt::format("{} samples do not fit a lap of {} s", count, lap.lapTime));
 
   lap.samples.reserve(count);
@@ -91,7 +92,7 @@ std::expected<TelemetryLap, std::string> readTelemetryFile(const std::filesystem
   return parseTelemetryFile(text.str());
 }
 
-bool writeTelemetryFile(const std::filesystem::path& path, const TelemetryLap& lap) {
+std::expected<void, std::string> writeTelemetryFile(const std::filesystem::path& path, const TelemetryLap& lap) {
   return writeFileAtomically(path, telemetryFileText(lap));
 }
 

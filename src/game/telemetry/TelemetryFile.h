@@ -22,7 +22,7 @@ std::expected<TelemetryLap, std::string> parseTelemetryFile(const std::string& t
 
 // Reads the file; the error names the problem (the caller names the file).
 std::expected<TelemetryLap, std::string> readTelemetryFile(const std::filesystem::path& path);
-// Replaces the file whole or not at all; false when it could not be written.
-bool writeTelemetryFile(const std::filesystem::path& path, const TelemetryLap& lap);
+// Replaces the file whole or not at all; the reason when it could not be written.
+std::expected<void, std::string> writeTelemetryFile(const std::filesystem::path& path, const TelemetryLap& lap);
 
 } // namespace orvo

@@ -279,7 +279,7 @@ void TelemetryPage::exportLaps(const Telemetry& telemetry, const std::filesystem
     exportStatus = written.error();
     return;
   }
-  exportStatus = fmt::format("{} laps written to {}", telemetry.getLaps().size(), exportFile.string());
+  exportStatus = lapsWrittenText(telemetry.getLaps().size(), exportFile);
   logger->info("Telemetry of {}", exportStatus);
 }
 
