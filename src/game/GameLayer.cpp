@@ -29,6 +29,10 @@ const char* onOff(bool on) {
   return on ? "ON" : "OFF";
 }
 
+bool isPlayerInput(const SDL_Event& event) {
+  return isFreshKeyDown(event) || event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+}
+
 // Where the free camera starts, in the car's frame: behind it (the car faces -Z) and above.
 constexpr glm::vec3 kFreeCameraFromCar{0.0f, 4.0f, 10.0f};
 
@@ -225,7 +229,7 @@ void GameLayer::engageAutopilot(bool handOverOnInput) {
   raceLoop->setDriver([pilot = autopilot.get()](float stepSeconds) { pilot->drive(stepSeconds); });
   autopilotHandsOver = handOverOnInput;
   race->getLapTimer().keepRecords(false);
-  logger->info("The autopilot is driving{}", handOverOnInput ? ": press a driving key to take the wheel" : "");
+  logger->info("The autopilot is driving{}", handOverOnInput ? ": press any key to take the wheel" : "");
 }
 
 void GameLayer::handOverToPlayer() {
@@ -237,19 +241,9 @@ void GameLayer::handOverToPlayer() {
 }
 
 void GameLayer::onEvent(const SDL_Event& event) {
-  // Only driving takes the car over (pausing, views and the overlay leave it with the autopilot),
-  // and the key that takes it also does what it always does.
-  if (autopilot && autopilotHandsOver && DriverInput::isDrivingInput(event))
+  // The key that takes the car over also does what it always does.
+  if (autopilot && autopilotHandsOver && isPlayerInput(event))
     handOverToPlayer();
-  // Away from the window the player can neither drive nor let go of a key it would hear: the
-  // race pauses with its menu open and nothing stays pressed.
-  if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST) {
-    race->getCar().releaseControls();
-    if (!paused)
-      logger->info("Game is now PAUSED: the window lost the focus");
-    paused = true;
-    return;
-  }
   // A held key repeats; the commands below act once per press.
   if (!isFreshKeyDown(event))
     return;

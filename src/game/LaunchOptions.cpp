@@ -92,7 +92,7 @@ std::string launchUsage() {
   return "usage: orvo [--demo | --benchmark [--laps N] [--out FILE]] [--size WIDTHxHEIGHT]\n"
          "            [--telemetry-out FILE] [--quality auto|low|medium|full] [--verbose]\n"
          "  (no option)   race against the clock\n"
-         "  --demo        the autopilot drives; a driving key or pad button hands the car to you\n"
+         "  --demo        the autopilot drives; any key or pad button hands the car to you\n"
          "  --benchmark   the autopilot drives N laps (default 1), then the game quits and prints\n"
          "                where the time went; --out writes every frame's times as CSV\n"
          "  --size        the window's size in pixels, in a window rather than full screen\n"

@@ -124,7 +124,6 @@ void Race::manualReset() {
   laps.resetLap();
   world.resetCarBody();
   objects.car->resetToSpawn();
-  objects.car->centreSteering();
   objects.car->getEngine().repair();
   hotLap.carReset({objects.car->getPosition(), objects.car->getRotation()});
 }

@@ -51,8 +51,7 @@ public:
   // barrier and valley-edge push-out, foam boards), steps the physics, runs the lap logic, then
   // runs the car's driving model. Returns what the contact scan found.
   ContactReport step(float deltaSeconds);
-  // R: the car back on the grid with a repaired engine and the steering straight, the lap back to
-  // waiting.
+  // R: the car back on the grid with a repaired engine, the lap back to waiting.
   void manualReset();
   // The hits since the last call, which forgets them.
   RaceImpacts takeImpacts();

@@ -285,7 +285,7 @@ TEST_F(GameOnLavapipe, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
   EXPECT_NE(board.getWorldTransform().getOrigin(), boardOrigin);
 }
 
-TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstDrivingKeyOrButtonTakesTheCar) {
+TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesTheCar) {
   constexpr float kDt = 1.0f / 60.0f;
   CarObject& car = game->getRace().getCar();
   Scene& scene = *application->getScene();
@@ -296,12 +296,6 @@ TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstDrivingKeyOrButtonT
       scene.onUpdate(kDt, frame);
     }
   };
-  // As the application hands a key on: first the layer, then the scene's objects.
-  const auto press = [&](SDL_Scancode key) {
-    const SDL_Event event = test::keyEvent(SDL_EVENT_KEY_DOWN, key);
-    game->onEvent(event);
-    scene.onEvent(event);
-  };
 
   game->engageAutopilot(true);
   runFrames(60);
@@ -309,95 +303,46 @@ TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstDrivingKeyOrButtonT
   EXPECT_GT(car.getSpeedKmh(), 5.0f);
 
   // Neither a held key's repeats nor the mouse count as taking over.
-  const SDL_Event repeat = test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W, true);
+  const SDL_Event repeat = test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_G, true);
   SDL_Event motion{};
   motion.type = SDL_EVENT_MOUSE_MOTION;
   for (const SDL_Event& event : {repeat, motion})
     game->onEvent(event);
   EXPECT_TRUE(game->isAutopilotDriving());
 
-  // Regression: Escape took the car. Pausing, the cameras, the overlay and the sound act and
-  // leave the car with the autopilot.
-  for (const SDL_Scancode command : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_F4, SDL_SCANCODE_F4, SDL_SCANCODE_H,
-                                     SDL_SCANCODE_M, SDL_SCANCODE_M, SDL_SCANCODE_F8, SDL_SCANCODE_F8})
-    press(command);
-  EXPECT_TRUE(game->isPaused());
-  EXPECT_TRUE(game->isAutopilotDriving()) << "a command took the car";
-  press(SDL_SCANCODE_ESCAPE);
-  EXPECT_FALSE(game->isPaused());
-
-  // Into a bend, where the autopilot holds the wheel turned.
+  // Into a bend, where letting go of the wheel runs the car off.
   for (int i = 0; i < 3000 && std::abs(car.getSteering()) < 0.1f; ++i)
     runFrames(1);
   const float steering = car.getSteering();
   const float throttle = car.getThrottle();
   ASSERT_GE(std::abs(steering), 0.1f) << "the autopilot never steered";
 
-  // A pad button takes the car: the pedals stay where they were, the wheel is the player's, who
-  // is not steering.
+  // A button that is no driving input takes the car and leaves steering and pedals where they were.
   SDL_Event button{};
   button.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
   button.gbutton.button = SDL_GAMEPAD_BUTTON_WEST;
   button.gbutton.down = true;
   game->onEvent(button);
-  scene.onEvent(button);
+  car.onEvent(button);
   EXPECT_FALSE(game->isAutopilotDriving());
+  const SDL_Event shiftUp = test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP);
+  car.onEvent(shiftUp);
   runFrames(5);
-  EXPECT_EQ(car.getSteering(), 0.0f) << "the car kept the autopilot's steering";
+  EXPECT_EQ(car.getSteering(), steering) << "the wheel stays where the autopilot held it";
   EXPECT_EQ(car.getThrottle(), throttle);
 
-  // The player's own pedal takes the pedals; the own steering key turns the wheel its way.
-  press(SDL_SCANCODE_W);
+  // The player's own pedal takes the pedals only; the own steering takes the wheel.
+  car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   runFrames(1);
   EXPECT_EQ(car.getThrottle(), 1.0f);
-  press(steering > 0.0f ? SDL_SCANCODE_D : SDL_SCANCODE_A);
-  runFrames(10);
-  EXPECT_LT(car.getSteering() * steering, 0.0f) << "the wheel does not turn the player's way";
-
-  // R puts the car back with the wheel straight.
-  press(SDL_SCANCODE_R);
-  EXPECT_EQ(car.getSteering(), 0.0f) << "the wheel is still turned after R";
+  EXPECT_EQ(car.getSteering(), steering);
+  car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, steering > 0.0f ? SDL_SCANCODE_D : SDL_SCANCODE_A));
+  runFrames(1);
+  EXPECT_LT(std::abs(car.getSteering()), std::abs(steering));
 
   game->engageAutopilot(true);
-  press(SDL_SCANCODE_H);
-  EXPECT_TRUE(game->isAutopilotDriving());
-  press(SDL_SCANCODE_A);
-  EXPECT_FALSE(game->isAutopilotDriving()) << "a steering key takes the car over too";
-}
-
-// Regression: a key held while the window was minimised and restored stayed held in the game.
-TEST_F(GameOnLavapipe, LosingTheWindowFocusPausesTheRaceWithNothingPressed) {
-  CarObject& car = game->getRace().getCar();
-  Scene& scene = *application->getScene();
-  FrameContext frame;
-  for (const SDL_Scancode key : {SDL_SCANCODE_W, SDL_SCANCODE_A}) {
-    const SDL_Event event = test::keyEvent(SDL_EVENT_KEY_DOWN, key);
-    game->onEvent(event);
-    scene.onEvent(event);
-  }
-  for (int i = 0; i < 30; ++i) {
-    game->onUpdate(1.0f / 60.0f);
-    scene.onUpdate(1.0f / 60.0f, frame);
-  }
-  ASSERT_EQ(car.getThrottle(), 1.0f);
-  ASSERT_GT(car.getSteering(), 0.0f);
-
-  SDL_Event focusLost{};
-  focusLost.type = SDL_EVENT_WINDOW_FOCUS_LOST;
-  game->onEvent(focusLost);
-  scene.onEvent(focusLost);
-  EXPECT_TRUE(game->isPaused()) << "the race runs on without the player";
-  EXPECT_FALSE(car.isKeyThrottle());
-  EXPECT_FALSE(car.isKeySteerLeft());
-  EXPECT_EQ(car.getThrottle(), 0.0f);
-  EXPECT_EQ(car.getSteering(), 0.0f);
-  EXPECT_NE(log.str().find("Game is now PAUSED"), std::string::npos) << log.str();
-
-  // Back in the window, the menu is open: Escape resumes, with nothing held.
-  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE));
-  EXPECT_FALSE(game->isPaused());
-  game->onUpdate(1.0f / 60.0f);
-  EXPECT_EQ(car.getThrottle(), 0.0f);
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
+  EXPECT_FALSE(game->isAutopilotDriving()) << "a key takes the car over too";
 }
 
 // The demo's autopilot drives from the grid over the line and half a lap on, then the player takes

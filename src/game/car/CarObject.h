@@ -59,13 +59,9 @@ public:
   void meetWall(const glm::vec3& outOfWall);
   // Back on the grid at the origin facing -Z; speeds, gear, inputs and the engine stay as they are.
   void resetToSpawn();
-  // The driver takes the car from another at speed (the autopilot): the pedals keep the values
-  // they had until the driver's own pedal changes them; the steering is the driver's at once.
+  // The driver takes the car from another at speed (the autopilot): the steering and the pedals
+  // keep the values they had, each until the driver's own input for it changes it.
   void handOver() { input.handOver(); }
-  // Every key, pedal and the steering let go (the window lost the keyboard).
-  void releaseControls() { input.releaseAll(); }
-  // The steering straight ahead (the car put back on the grid).
-  void centreSteering() { input.centreSteering(); }
 
   Engine& getEngine() { return drivingModel.getEngine(); }
   const Engine& getEngine() const { return drivingModel.getEngine(); }

@@ -12,24 +12,6 @@ constexpr float kSteerSnap = 0.1f;
 
 } // namespace
 
-bool DriverInput::isDrivingInput(const SDL_Event& event) {
-  if (event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN)
-    return true;
-  if (event.type != SDL_EVENT_KEY_DOWN || event.key.repeat)
-    return false;
-  switch (event.key.scancode) {
-  case SDL_SCANCODE_W:
-  case SDL_SCANCODE_S:
-  case SDL_SCANCODE_A:
-  case SDL_SCANCODE_D:
-  case SDL_SCANCODE_UP:
-  case SDL_SCANCODE_DOWN:
-    return true;
-  default:
-    return false;
-  }
-}
-
 DriverInput::Shift DriverInput::onEvent(const SDL_Event& event) {
   switch (event.type) {
   case SDL_EVENT_KEY_DOWN:
@@ -65,9 +47,11 @@ DriverInput::Shift DriverInput::onKey(const SDL_KeyboardEvent& key) {
     break;
   case SDL_SCANCODE_D:
     keySteerRight = down;
+    keptSteering = false;
     break;
   case SDL_SCANCODE_A:
     keySteerLeft = down;
+    keptSteering = false;
     break;
   case SDL_SCANCODE_UP:
     if (down && !key.repeat)
@@ -88,6 +72,7 @@ void DriverInput::onGamepadAxis(const SDL_GamepadAxisEvent& motion) {
   float& steering = current.steering;
   switch (motion.axis) {
   case SDL_GAMEPAD_AXIS_LEFTX:
+    keptSteering = false;
     // Stick to the left is positive steering. The most negative raw value would overshoot full
     // lock by a hair, hence the clamp.
     steering = std::clamp(-value, -1.0f, 1.0f);
@@ -136,6 +121,8 @@ void DriverInput::applyKeyboardInputs(float deltaSeconds) {
     current.throttle = keyThrottle ? 1.0f : 0.0f;
     current.brake = keyBrake ? 1.0f : 0.0f;
   }
+  if (keptSteering)
+    return;
   float& steering = current.steering;
   if (keySteerLeft)
     steering = std::min(steering + kKeySteerRate * deltaSeconds, 1.0f);
@@ -151,22 +138,13 @@ void DriverInput::applyKeyboardInputs(float deltaSeconds) {
   }
 }
 
-void DriverInput::releaseAll() {
-  keyThrottle = false;
-  keyBrake = false;
-  keySteerLeft = false;
-  keySteerRight = false;
-  keptPedals = false;
-  current = CarControls{};
-}
-
 void DriverInput::handOver() {
   // The held flags are the other driver's stick and pedals, not the driver's keys.
   keySteerLeft = false;
   keySteerRight = false;
   keyThrottle = false;
   keyBrake = false;
-  current.steering = 0.0f;
+  keptSteering = true;
   keptPedals = true;
 }
 

@@ -21,19 +21,9 @@ public:
   Shift onEvent(const SDL_Event& event);
   // One step of the held keys' effect on the controls; in gamepad mode the pad's values stand.
   void update(float deltaSeconds);
-  // The driver takes the car from another at speed (the autopilot): the pedals keep the values
-  // they had until the driver's own pedal changes them; the steering is the driver's at once, and
-  // with no steering input held the wheel comes back to the centre.
+  // The driver takes the car from another at speed (the autopilot): the steering and the pedals
+  // keep the values they had, each until the driver's own input for it changes it.
   void handOver();
-  // Everything let go at once, keys, pedals and steering, as when the window loses the keyboard
-  // and would not hear the keys' release.
-  void releaseAll();
-  // The wheel straight ahead at once (the car put back on the grid); a held steering key turns it
-  // again from there.
-  void centreSteering() { current.steering = 0.0f; }
-  // Whether the event is one of the driver's own: a pedal, steering or shift key pressed now, or a
-  // game controller's button. Commands (pause, views, the overlay) are not.
-  static bool isDrivingInput(const SDL_Event& event);
 
   const CarControls& controls() const { return current; }
   bool isKeyThrottle() const { return keyThrottle; }
@@ -54,7 +44,8 @@ private:
   bool keySteerLeft = false;
   // True: the held keys drive; false: the last gamepad values stand.
   bool keyboardDriving = false;
-  // Pedal values kept from a hand-over that the driver has not touched yet.
+  // Values kept from a hand-over that the driver has not touched yet.
+  bool keptSteering = false;
   bool keptPedals = false;
 };
 

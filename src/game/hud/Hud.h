@@ -97,7 +97,7 @@ class Hud {
 public:
   static constexpr float kRevScaleRpm = Engine::kLimiterRpm;
   static constexpr float kRevWarningFraction = 0.95f;
-  static constexpr const char* kDemoNotice = "DEMO - press W, A, S or D to drive";
+  static constexpr const char* kDemoNotice = "DEMO - press any key to drive";
   // Under the lap clock while the lap the autopilot started goes on after the player took the wheel.
   static constexpr const char* kUntimedLapNote = "The autopilot's lap: timing starts at the line";
 
