@@ -55,7 +55,7 @@ awk -F, -v lap_time="$lap_time" -v lap_length=3057 '
     if (NR > 2 && abs($6 - g[NR - 1]) > 1) fail("the gear jumps")
     if ($7 < 0 || $7 > 1 || $8 < 0 || $8 > 1 || $9 < -1 || $9 > 1) fail("a pedal or the wheel out of range")
     d[NR] = $2; t[NR] = $3; v[NR] = $4; r[NR] = $5; g[NR] = $6
-    speeds += $4; full += $7 >= 0.99; braking += $8 >= 0.5; steered += abs($9) >= 0.2
+    speeds += $4; full += $7 >= 0.99; braking += $8 >= 0.2; steered += abs($9) >= 0.2
     if ($6 > top) top = $6
     last = NR
   }

@@ -70,8 +70,7 @@ protected:
     return deepest;
   }
 
-  const std::filesystem::path record =
-      test::scratchPath("orvo-contacts-") += "-highscore.txt";
+  const std::filesystem::path record = test::scratchPath("orvo-contacts-") += "-highscore.txt";
   CapturedLog log;
   HeadlessRace race;
 };
@@ -253,18 +252,21 @@ TEST_P(BarrierEscape, TheHitTakesTheSpeedIntoTheBarrierOutAndFullLockDrivesTheCa
     displayedKmh = car().getSpeedKmh();
   };
 
-  for (int frame = 0; frame < 60 && !hit; ++frame)
+  for (int frame = 0; frame < stepsIn(1.0f) && !hit; ++frame)
     stepAndCompare();
   ASSERT_TRUE(hit) << "the car never reached the barrier";
   EXPECT_GT(glm::dot(outOfBarrier, glm::vec3(-1.0f, 0.0f, 0.0f)), 0.95f) << "not the start straight's right-hand row";
   // The player holds the throttle against the wall for a second.
-  for (int frame = 0; frame < 60; ++frame)
+  for (int frame = 0; frame < stepsIn(1.0f); ++frame)
     stepAndCompare();
   const float pinnedAt = glm::dot(car().getPosition(), outOfBarrier);
 
+  // Stopped against the wall, the player drops to first (sixth at a standstill only creeps).
+  for (int gear = run.gear; gear > 1; --gear)
+    car().shiftDown();
   key(SDL_SCANCODE_A, true);
   float secondsToLeave = -1.0f;
-  for (int frame = 0; frame < 2 * 60; ++frame) {
+  for (int frame = 0; frame < stepsIn(2.0f); ++frame) {
     stepAndCompare();
     if (secondsToLeave < 0.0f && glm::dot(car().getPosition(), outOfBarrier) - pinnedAt > 1.0f)
       secondsToLeave = static_cast<float>(frame + 1) * kDt;

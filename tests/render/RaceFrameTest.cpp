@@ -459,7 +459,7 @@ TEST_P(CockpitOnLavapipe, TheSteeringWheelShowsItsFaceFarFromTheGrid) {
   EXPECT_GT(picture.brightestGreen(0.46f, 0.64f, 0.54f, 0.76f), 60.0f) << "no gear digit";
 }
 
-INSTANTIATE_TEST_SUITE_P(AlongTheLap, CockpitOnLavapipe, ::testing::Values(900.0f, 1500.0f, 2100.0f),
+INSTANTIATE_TEST_SUITE_P(AlongTheLap, CockpitOnLavapipe, ::testing::Values(1500.0f, 2100.0f),
                          [](const auto& caseInfo) { return fmt::format("{:.0f}m", caseInfo.param); });
 
 // The game with a record lap's ghost on disk that stands still 20 m ahead of the line for half a

@@ -19,7 +19,7 @@ TerrainLodView lookingFrom(glm::vec3 eye, glm::vec3 at, float targetEdgePixels =
           .targetEdgePixels = targetEdgePixels};
 }
 
-size_t drawn(const TerrainLodChoice& choice) {
+size_t drawnPatches(const TerrainLodChoice& choice) {
   return std::accumulate(choice.begin(), choice.end(), size_t{0},
                          [](size_t sum, const std::vector<glm::vec2>& level) { return sum + level.size(); });
 }
@@ -45,13 +45,13 @@ TEST(TerrainLod, NearPatchesAreSplitFinerThanFarOnesAndUnseenOnesAreDropped) {
   EXPECT_EQ(under, 0) << "the patch under the eye reaches behind it: finest";
   EXPECT_GT(ahead, under) << "the far patch ahead is split more coarsely";
   EXPECT_EQ(levelOf(choice, {0.0f, 495.0f}), -1) << "the patch behind the eye is dropped";
-  EXPECT_LT(drawn(choice), 31u * 31u / 2u) << "about half the grid lies behind the eye";
+  EXPECT_LT(drawnPatches(choice), 31u * 31u / 2u) << "about half the grid lies behind the eye";
 
   // A coarser target never splits a patch finer.
   const TerrainLodChoice coarse =
       chooseTerrainLods(lookingFrom({0.0f, 30.0f, 0.0f}, {100.0f, 30.0f, 0.0f}, 400.0f), kGrid);
   EXPECT_GE(levelOf(coarse, {990.0f, 495.0f}), ahead);
-  EXPECT_EQ(drawn(coarse), drawn(choice)) << "the target changes the levels, not what is seen";
+  EXPECT_EQ(drawnPatches(coarse), drawnPatches(choice)) << "the target changes the levels, not what is seen";
 }
 
 TEST(TerrainLod, EveryLevelCoversThePatchWithItsOwnPointsAndHangsASkirtOnEachBorder) {

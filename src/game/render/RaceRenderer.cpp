@@ -26,7 +26,7 @@ void endLabel(VkCommandBuffer commandBuffer) {
   VULKAN_HPP_DEFAULT_DISPATCHER.vkCmdEndDebugUtilsLabelEXT(commandBuffer);
 }
 
-double pixelCount(VkExtent2D extent) {
+double pixelsOf(VkExtent2D extent) {
   return static_cast<double>(extent.width) * static_cast<double>(extent.height);
 }
 
@@ -62,7 +62,7 @@ void RaceRenderer::applyProfile(const QualityProfile& qualityProfile, const rhi:
     return;
   const auto device = parts.context->getDevice();
   const rhi::Swapchain& swapchain = parts.context->getSwapchain();
-  dynamicResolution.emplace(kTargetMilliseconds, pixelCount(swapchain.getExtent()));
+  dynamicResolution.emplace(kTargetMilliseconds, pixelsOf(swapchain.getExtent()));
   sceneColor = std::make_unique<rhi::RenderTarget>(
       rhi::RenderTargetInfo{
           .format = swapchain.getFormat(), .usage = VK_IMAGE_USAGE_SAMPLED_BIT, .name = "SceneColor", .device = device},
@@ -101,7 +101,7 @@ void RaceRenderer::render(FrameContext& frame, const View& view) {
   depth.follow(extent, frame.gpuIdle);
   if (sceneColor && sceneColor->follow(extent, frame.gpuIdle)) {
     upscaler->setSource(sceneColor->getImage(), frame.gpuIdle);
-    dynamicResolution->setWindowPixels(pixelCount(extent));
+    dynamicResolution->setWindowPixels(pixelsOf(extent));
   }
   const VkExtent2D drawn = drawnExtent(extent);
   updateSunVisibility();
