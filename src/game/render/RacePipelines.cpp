@@ -64,45 +64,44 @@ rhi::PipelineBuilder meshPipeline(const char* stem, const char* name) {
   return builder;
 }
 
-rhi::PipelineBuilder terrainPipeline(const RacePipelineInputs& in, VkPolygonMode mode) {
+// What every mountains' pipeline shares: the terrain's sets (scene, height map, its colours, the
+// texture array), its block, the mesh input at binding 0, the colour and depth attachments and the
+// fragment shader.
+rhi::PipelineBuilder terrainBase(const RacePipelineInputs& in, const char* name) {
   rhi::PipelineBuilder builder;
-  builder.setName("TerrainPipeline")
+  builder.setName(name)
       .addDescriptor(0, in.scene)
       .addDescriptor(1, in.heightmap)
       .addDescriptor(2, in.heightmapTexture)
       .addDescriptor(3, in.textureArray)
       .addPushConstantRange({kTerrainStages, 0, sizeof(ObjectPushConstants)})
       .addMeshVertexInput(0)
-      .addShader({"assets/shaders/terrain.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-      .addShader({"assets/shaders/terrain.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
-      .addShader({"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
       .addShader({"assets/shaders/terrain.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
       .addColorAttachment(in.colorFormat, rhi::kOpaqueColorBlend)
-      .setDepthFormat(rhi::kDepthFormat)
+      .setDepthFormat(rhi::kDepthFormat);
+  return builder;
+}
+
+rhi::PipelineBuilder terrainPipeline(const RacePipelineInputs& in, VkPolygonMode mode) {
+  rhi::PipelineBuilder builder = terrainBase(in, "TerrainPipeline");
+  builder.addShader({"assets/shaders/terrain.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+      .addShader({"assets/shaders/terrain.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
+      .addShader({"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
       .setPatchControlPoints(4)
       .setPolygonMode(mode);
   return builder;
 }
 
-// The mountains below the full setting (TerrainLod): the terrain's sets and block, one patch mesh
-// at binding 0 and each instance's patch origin at binding 1, no tessellation.
+// The mountains below the full setting (TerrainLod): one patch mesh at binding 0 and each
+// instance's patch origin at binding 1, no tessellation.
 rhi::PipelineBuilder terrainLodPipeline(const RacePipelineInputs& in) {
-  rhi::PipelineBuilder builder;
-  builder.setName("TerrainLodPipeline")
-      .addDescriptor(0, in.scene)
-      .addDescriptor(1, in.heightmap)
-      .addDescriptor(2, in.heightmapTexture)
-      .addDescriptor(3, in.textureArray)
-      .addPushConstantRange({kTerrainStages, 0, sizeof(ObjectPushConstants)})
-      .addMeshVertexInput(0)
+  rhi::PipelineBuilder builder = terrainBase(in, "TerrainLodPipeline");
+  builder
       .configure([](rhi::GraphicsPipelineState& state) {
         state.vertexBindings.push_back({1, sizeof(glm::vec2), VK_VERTEX_INPUT_RATE_INSTANCE});
         state.vertexAttributes.push_back({3, 1, VK_FORMAT_R32G32_SFLOAT, 0});
       })
-      .addShader({"assets/shaders/terrain_lod.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-      .addShader({"assets/shaders/terrain.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
-      .addColorAttachment(in.colorFormat, rhi::kOpaqueColorBlend)
-      .setDepthFormat(rhi::kDepthFormat);
+      .addShader({"assets/shaders/terrain_lod.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"});
   return builder;
 }
 
