@@ -1,5 +1,6 @@
 #include "game/sound/RaceSound.h"
 #include "DriveTestParts.h"
+#include "FiringFrequency.h"
 #include "HeadlessRace.h"
 #include "KeyEvent.h"
 #include "SoundAnalysis.h"
@@ -92,11 +93,7 @@ TEST_F(RaceSoundTest, MuteTogglesAndTheVolumeReachesTheSound) {
   EXPECT_EQ(log.count("Sound is now ON"), 1);
 }
 
-// The firing frequency of the car's engine worked out here, not taken from the synthesiser: eight
-// cylinders, each firing once every second revolution, fire four times a revolution.
-double firingHz(double rpm) {
-  return rpm / 60.0 * 8.0 / 2.0;
-}
+using test::firingHz;
 
 // The root mean square of each run of `length` samples.
 std::vector<double> envelope(std::span<const float> sound, size_t length) {
@@ -131,7 +128,7 @@ TEST_F(RaceSoundTest, FeedsTheSynthesiserTheCarThroughTheLimiterAndAShift) {
   car.shiftUp();
 
   constexpr float kFrame = 1.0f / 60.0f;
-  constexpr size_t kFrameSamples = static_cast<size_t>(dsp::kSampleRate / 60.0f);
+  constexpr size_t kSamplesAFrame = static_cast<size_t>(dsp::kSampleRate / 60.0f);
   std::vector<SoundFrame> fed;
   std::vector<float> reportedRevs;
   const auto runFramesUntil = [&](float revs) {
@@ -143,7 +140,7 @@ TEST_F(RaceSoundTest, FeedsTheSynthesiserTheCarThroughTheLimiterAndAShift) {
       EXPECT_EQ(parameters.gear, car.getGearbox().gear);
       EXPECT_EQ(parameters.throttle, car.getThrottle());
       EXPECT_FLOAT_EQ(parameters.speed, car.getSpeedKmh() / 3.6f);
-      fed.push_back({parameters, kFrameSamples});
+      fed.push_back({parameters, kSamplesAFrame});
       reportedRevs.push_back(car.getEngine().rpm);
     }
   };
@@ -167,7 +164,7 @@ TEST_F(RaceSoundTest, FeedsTheSynthesiserTheCarThroughTheLimiterAndAShift) {
 
   const std::vector<float> rendered = renderTrack(fed);
   const auto frames = [&](size_t first, size_t count) {
-    return std::span<const float>(rendered).subspan(first * kFrameSamples, count * kFrameSamples);
+    return std::span<const float>(rendered).subspan(first * kSamplesAFrame, count * kSamplesAFrame);
   };
   // Below the limiter (where the cuts shake the tone on purpose) the pitch follows the reported revs
   // wherever they have held steady for a twentieth of a second before and through a tenth of a
@@ -177,7 +174,8 @@ TEST_F(RaceSoundTest, FeedsTheSynthesiserTheCarThroughTheLimiterAndAShift) {
     const float first = reportedRevs[frame];
     const float last = reportedRevs[frame + 5];
     const float before = reportedRevs[frame - 3];
-    if (first < 3000.0f || first >= Engine::kLimiterRpm || std::abs(last - first) > 0.01f * first || std::abs(before - first) > 0.01f * first)
+    if (first < 3000.0f || first >= Engine::kLimiterRpm || std::abs(last - first) > 0.01f * first ||
+        std::abs(before - first) > 0.01f * first)
       continue;
     ++steady;
     const auto pitch = sound::fundamental(frames(frame, 6), dsp::kSampleRate, firingHz(Engine::kIdleRpm) * 0.7,

@@ -1,3 +1,4 @@
+#include "FiringFrequency.h"
 #include "SoundAnalysis.h"
 #include "game/car/Engine.h"
 #include "game/sound/RaceSynth.h"
@@ -53,11 +54,7 @@ std::span<const float> window(const std::vector<float>& sound, double from, doub
 const float kRevTable[] = {Engine::kIdleRpm,   2600.0f, 3500.0f, 4500.0f, 5500.0f, 6500.0f, 7500.0f, 8500.0f,
                            Engine::kLimiterRpm};
 
-// The firing frequency worked out here, not taken from the synthesiser: eight cylinders, each
-// firing once every second revolution, fire four times a revolution.
-double firingHz(double rpm) {
-  return rpm / 60.0 * 8.0 / 2.0;
-}
+using test::firingHz;
 
 TEST(RaceSynth, EnginePitchFollowsTheRevsFromIdleToTheLimiter) {
   const double lowest = firingHz(Engine::kIdleRpm) * 0.7;
