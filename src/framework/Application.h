@@ -5,7 +5,7 @@
 #include "ImGuiRenderer.h"
 #include "Scene.h"
 #include "StartupPhases.h"
-#include "rhi/FatalError.h"
+#include "FatalError.h"
 #include "rhi/PassTimer.h"
 #include "rhi/VulkanContext.h"
 #include "wsi/SDLGamepads.h"

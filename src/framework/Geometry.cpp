@@ -1,7 +1,7 @@
 #include "Geometry.h"
 
 #include "rhi/Buffer.h"
-#include "rhi/FatalError.h"
+#include "FatalError.h"
 #include "rhi/VulkanContext.h"
 
 #include <glm/geometric.hpp>

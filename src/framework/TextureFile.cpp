@@ -1,6 +1,6 @@
 #include "TextureFile.h"
 
-#include "rhi/FatalError.h"
+#include "FatalError.h"
 
 #include <stb_image.h>
 

@@ -2,7 +2,7 @@
 // (tests run with the build folder as working directory).
 #include "framework/AssetManifest.h"
 #include "framework/Models.h"
-#include "game/car/WheelObject.h"
+#include "game/car/Wheel.h"
 #include "game/level/Circuit.h"
 #include "game/level/LevelData.h"
 

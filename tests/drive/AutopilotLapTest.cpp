@@ -1,6 +1,7 @@
 #include "game/car/Autopilot.h"
 #include "DriveTestParts.h"
 #include "HeadlessRace.h"
+#include "game/core/Speed.h"
 #include "ScratchPath.h"
 
 #include "game/level/Circuit.h"
@@ -65,14 +66,14 @@ TwoLaps driveTwoLaps(CapturedLog& log, CornerCut cut = {}) {
   for (int frame = 0; frame < kMostFrames && result.lineEntries < 2; ++frame) {
     pilot.drive(kDt);
     const ContactReport report = race.frame(kDt);
-    const CarObject& car = race.getCar();
-    const Incident here{frame, std::fmod(pilot.distanceDriven(), lapLength), car.getPosition(), car.getSpeedKmh()};
+    const RaceCar& car = race.getCar();
+    const Incident here{frame, std::fmod(pilot.distanceDriven(), lapLength), car.getPosition(), toKmh(car.getSpeed())};
     if (!report.onTrack && !result.firstOffTrack)
       result.firstOffTrack = here;
     if (report.pushed && !result.firstPush)
       result.firstPush = here;
     result.boardsSmashed += report.boardsSmashed;
-    result.topSpeedKmh = std::max(result.topSpeedKmh, car.getSpeedKmh());
+    result.topSpeedKmh = std::max(result.topSpeedKmh, toKmh(car.getSpeed()));
     result.topGear = std::max(result.topGear, car.getGearbox().gear);
     const level::NearestPoint centre = level::Circuit::race().nearest({here.position.x, here.position.z});
     result.widestFromCentre = std::max(result.widestFromCentre, centre.distance);

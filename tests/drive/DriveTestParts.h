@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScratchPath.h"
-#include "game/RaceLoop.h"
+#include "game/race/RaceLoop.h"
 #include "game/laps/GhostFile.h"
 
 #include <filesystem>

@@ -1,8 +1,9 @@
 #include "DriveTestParts.h"
 #include "HeadlessRace.h"
+#include "game/core/Speed.h"
 
 #include "KeyEvent.h"
-#include "game/RaceLoop.h"
+#include "game/race/RaceLoop.h"
 #include "game/car/Autopilot.h"
 #include "game/level/Circuit.h"
 
@@ -101,6 +102,8 @@ struct ScriptOutcome {
   float steering = 0.0f;
   int gear = 0;
   double raceSeconds = 0.0; // the steps' time in all
+  // What the sound heard of the tyres at each half second: the race's state after that frame.
+  std::vector<float> tyreSlipEachHalfSecond;
 };
 
 // Plays the script at `framesPerSecond`: each frame its due inputs reach the car (as events do,
@@ -115,16 +118,20 @@ ScriptOutcome playScript(double framesPerSecond) {
   const auto frameSeconds = static_cast<float>(1.0 / framesPerSecond);
   const auto frames = static_cast<int>(std::lround(kScriptSeconds * framesPerSecond));
   size_t next = 0;
+  std::vector<float> tyreSlips;
   for (int frame = 0; frame < frames; ++frame) {
     const double now = frame / framesPerSecond;
     for (; next < kScript.size() && kScript[next].second <= now + 1e-9; ++next)
       race.getCar().onEvent(
           test::keyEvent(kScript[next].down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP, kScript[next].key));
     loop.advance(frameSeconds);
+    const double after = (frame + 1) / framesPerSecond;
+    if (std::abs(after * 2.0 - std::round(after * 2.0)) < 1e-9)
+      tyreSlips.push_back(race.getState().car.tyreSlip);
   }
-  const CarObject& car = race.getCar();
-  return {car.getPosition(), car.getRotation(),     car.getSpeedKmh(), car.getEngine().rpm,
-          car.getSteering(), car.getGearbox().gear, raceSeconds};
+  const RaceCar& car = race.getCar();
+  return {car.getPosition(), car.getRotation(),     toKmh(car.getSpeed()), car.getEngine().rpm,
+          car.getInput().controls().steering, car.getGearbox().gear, raceSeconds, tyreSlips};
 }
 
 // A player at 6 frames a second and one at 144 press the same keys at the same moments and end in
@@ -144,7 +151,12 @@ TEST(RaceLoop, TheSameKeysDriveTheSameAtAnyFrameRateAndTheClockKeepsToRealTime) 
     EXPECT_EQ(run.steering, 0.0f) << at << ": the wheel came back and stayed";
     EXPECT_EQ(run.gear, reference.gear) << at;
     EXPECT_NEAR(run.raceSeconds, kScriptSeconds, 1e-3) << at;
+    // The tyres are read from the race's fixed steps, so they squeal alike at any frame rate.
+    ASSERT_EQ(run.tyreSlipEachHalfSecond.size(), reference.tyreSlipEachHalfSecond.size()) << at;
+    for (size_t i = 0; i < run.tyreSlipEachHalfSecond.size(); ++i)
+      EXPECT_NEAR(run.tyreSlipEachHalfSecond[i], reference.tyreSlipEachHalfSecond[i], 0.02f) << at << ", " << i;
   }
+  EXPECT_GT(*std::ranges::max_element(reference.tyreSlipEachHalfSecond), 0.3f) << "the script works the tyres";
   EXPECT_NEAR(reference.raceSeconds, kScriptSeconds, 1e-3);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "game/Race.h"
-#include "game/level/RaceObjects.h"
+#include "game/race/Race.h"
 
 #include <spdlog/logger.h>
 
@@ -27,8 +26,8 @@ private:
   std::shared_ptr<spdlog::logger> logger;
 };
 
-// The whole race built from the generated models as the game layer builds it, without a window
-// or GPU: the objects live in a plain list instead of the scene. Must run where assets/ lives.
+// The whole race built from the generated models as the game builds it, without a window, GPU or
+// scene objects. Must run where assets/ lives.
 class HeadlessRace {
 public:
   HeadlessRace(std::shared_ptr<spdlog::logger> logger, std::filesystem::path recordFile);
@@ -38,14 +37,12 @@ public:
   ContactReport frame(float deltaSeconds);
 
   Race& getRace() { return *race; }
-  CarObject& getCar() { return *objects.car; }
+  RaceCar& getCar() { return race->getCar(); }
+  const RaceState& getState() const { return race->getState(); }
   LapTimer& getLaps() { return race->getLapTimer(); }
   RaceWorld& getWorld() { return race->getWorld(); }
-  const RaceObjects& getObjects() const { return objects; }
 
 private:
-  std::vector<std::unique_ptr<GameObject>> owned;
-  RaceObjects objects;
   std::unique_ptr<Race> race;
 };
 

@@ -1,5 +1,6 @@
 #include "DriveTestParts.h"
 #include "HeadlessRace.h"
+#include "game/core/Speed.h"
 
 #include "game/car/Autopilot.h"
 #include "game/laps/GhostFile.h"
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 struct Frame {
   int linePasses = 0;
   float lapTime = 0.0f;
-  CarPose car;
+  Pose car;
   float speedKmh = 0.0f;
   bool traced = false;
 };
@@ -40,9 +41,9 @@ void driveUntilLineEntries(HeadlessRace& race, int entries, CornerCut cut,
   for (int frame = 0; frame < kMostFrames && race.getLaps().getLinePasses() < entries; ++frame) {
     pilot.drive(kDt);
     race.frame(kDt);
-    const CarObject& car = race.getCar();
+    const RaceCar& car = race.getCar();
     watch(Frame{race.getLaps().getLinePasses(), race.getLaps().getLapTime(), {car.getPosition(), car.getRotation()},
-                car.getSpeedKmh(), race.getRace().getHotLap().isLapTraced()});
+                toKmh(car.getSpeed()), race.getRace().getHotLap().isLapTraced()});
   }
   ASSERT_EQ(race.getLaps().getLinePasses(), entries);
 }

@@ -1,9 +1,11 @@
 #include "DriveTestParts.h"
 #include "HeadlessRace.h"
+#include "game/core/Speed.h"
 #include "KeyEvent.h"
 #include "ScratchPath.h"
 
 #include "game/level/BodyTags.h"
+#include "game/core/PoseMath.h"
 #include "game/level/LevelData.h"
 
 #include <fmt/format.h>
@@ -25,7 +27,7 @@ protected:
   RaceContacts() : race(log.getLogger(), record) { std::filesystem::remove(record); }
   ~RaceContacts() override { std::filesystem::remove(record); }
 
-  CarObject& car() { return race.getCar(); }
+  RaceCar& car() { return race.getCar(); }
 
   void key(SDL_Scancode scancode, bool down) {
     car().onEvent(test::keyEvent(down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP, scancode));
@@ -42,10 +44,10 @@ protected:
     car().setRotation(yawRotation(yaw));
     for (int shift = 0; shift < gear; ++shift)
       tap(SDL_SCANCODE_UP);
-    const float wheelSpeed = speedKmh / 3.6f / car().getWheels()[CarObject::kRearLeft]->getRadius();
-    for (WheelObject* wheel : car().getWheels())
-      if (!wheel->isSteerable())
-        wheel->setAngularSpeed(wheelSpeed);
+    const float wheelSpeed = speedKmh / 3.6f / car().getWheels()[RaceCar::kRearLeft].getRadius();
+    for (Wheel& wheel : car().getWheels())
+      if (!wheel.isSteerable())
+        wheel.setAngularSpeed(wheelSpeed);
   }
 
   // The deepest penetration of the car's box into any barrier, from a fresh collision pass at the
@@ -90,15 +92,17 @@ TEST_F(RaceContacts, SteeringIntoTheStartStraightBarrierPushesTheCarBackOutEvery
   int framesLeftInside = 0;
   bool insideAfterLastFrame = false;
   for (int frame = 0; frame < stepsIn(4.0f); ++frame) {
-    if (car().isKeySteerRight() && (car().getRotation() * glm::vec3(0, 0, -1)).x > 0.6f)
+    if (car().getInput().isKeySteerRight() && (car().getRotation() * glm::vec3(0, 0, -1)).x > 0.6f)
       key(SDL_SCANCODE_D, false);
     const glm::vec3 before = car().getPosition();
-    const float speedBeforeKmh = car().getSpeedKmh();
+    const float speedBeforeKmh = toKmh(car().getSpeed());
     const ContactReport report = race.getRace().step(kDt);
     // The sound hears one hit, however often the car is pushed out while it leans on the wall.
-    if (const RaceImpacts impacts = race.getRace().takeImpacts(); impacts.barrierSpeed > 0.0f) {
+    if (const RaceState& state = race.getState(); state.impacts.barrierSpeed > 0.0f) {
       ++hits;
-      hitSpeed = impacts.barrierSpeed;
+      hitSpeed = state.impacts.barrierSpeed;
+      EXPECT_EQ(state.barrierHits, hits);
+      EXPECT_EQ(state.lastHitSpeed, hitSpeed);
       speedAtHitKmh = speedBeforeKmh;
     }
     bool inside = false;
@@ -143,7 +147,6 @@ TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
   placeCar({boardStart.x + 2.5f, 0.0f, boardStart.z + 30.0f}, 0.0f, 72.0f);
   key(SDL_SCANCODE_W, true);
   btRigidBody& board = *race.getWorld().getBoardBodies()[0];
-  BoardObject& boardObject = *race.getObjects().boards[0];
 
   int smashed = 0;
   int frame = 0;
@@ -152,29 +155,32 @@ TEST_F(RaceContacts, RunningIntoAFoamBoardSmashesItOnceAndItFliesOff) {
   }
   ASSERT_EQ(smashed, 1) << "the car never reached the board";
   EXPECT_EQ(log.count("Smashed a foam board!"), 1);
-  EXPECT_EQ(race.getRace().takeImpacts().boardsSmashed, 1);
-  EXPECT_EQ(race.getRace().takeImpacts().boardsSmashed, 0) << "a hit is heard once";
+  EXPECT_EQ(race.getState().impacts.boardsSmashed, 1);
+  EXPECT_EQ(race.getState().boardsSmashed, 1);
   EXPECT_FALSE(board.isStaticObject());
   EXPECT_NEAR(1.0f / board.getInvMass(), 25.0f, 1e-3f);
   for (size_t i = 1; i < race.getWorld().getBoardBodies().size(); ++i)
     EXPECT_TRUE(race.getWorld().getBoardBodies()[i]->isStaticObject()) << i;
 
-  // It is thrown up, and the board object follows its body from now on. (The car's kinematic box
+  // It is thrown up, and the race's state follows its body from now on. (The car's kinematic box
   // still overlaps it in this step and shoves it along the car's way, so the post-step velocity
   // is not the bare impulse; the impulse itself is checked on a small world.)
   EXPECT_GT(board.getLinearVelocity().y(), 1.0f);
   for (int i = 0; i < stepsIn(0.5f); ++i) {
     smashed += race.getRace().step(kDt).boardsSmashed;
+    EXPECT_EQ(race.getState().impacts.boardsSmashed, 0) << "a hit is heard once";
+    const Pose& boardPose = race.getState().boards[0];
     btTransform pose;
     board.getMotionState()->getWorldTransform(pose);
     // The flying body is centred on the board's box; the board is drawn at its foot, 3 m lower.
     const btVector3 foot = pose * btVector3(0.0f, -3.0f, 0.0f);
-    EXPECT_NEAR(glm::distance(boardObject.getPosition(), glm::vec3(foot.x(), foot.y(), foot.z())), 0.0f, 1e-4f) << i;
-    EXPECT_EQ(boardObject.getRotation(),
+    EXPECT_NEAR(glm::distance(boardPose.position, glm::vec3(foot.x(), foot.y(), foot.z())), 0.0f, 1e-4f) << i;
+    EXPECT_EQ(boardPose.rotation,
               glm::quat(pose.getRotation().w(), pose.getRotation().x(), pose.getRotation().y(), pose.getRotation().z()))
         << i;
   }
-  EXPECT_GT(glm::distance(boardObject.getPosition(), boardStart), 0.3f);
+  EXPECT_GT(glm::distance(race.getState().boards[0].position, boardStart), 0.3f);
+  EXPECT_EQ(race.getState().boards[1].position, level::kBoardTable[1].position) << "the others stand";
 
   // The car right on the board again: it is not smashed a second time.
   const btVector3 origin = board.getWorldTransform().getOrigin();
@@ -194,7 +200,7 @@ TEST_F(RaceContacts, SmashedBoardNeverFallsThroughTheGround) {
   key(SDL_SCANCODE_W, true);
   for (int frame = 0; frame < stepsIn(5.0f); ++frame) {
     race.frame(kDt);
-    ASSERT_GT(race.getObjects().boards[0]->getPosition().y, level::kGroundLevel) << frame;
+    ASSERT_GT(race.getState().boards[0].position.y, level::kGroundLevel) << frame;
   }
   EXPECT_FALSE(race.getWorld().getBoardBodies()[0]->isStaticObject());
 }
@@ -232,7 +238,7 @@ TEST_P(BarrierEscape, TheHitTakesTheSpeedIntoTheBarrierOutAndFullLockDrivesTheCa
   key(SDL_SCANCODE_W, true);
 
   MotionProbe probe;
-  float displayedKmh = car().getSpeedKmh();
+  float displayedKmh = toKmh(car().getSpeed());
   float worstMismatchKmh = 0.0f;
   bool hit = false;
   glm::vec3 outOfBarrier{0.0f};
@@ -249,7 +255,7 @@ TEST_P(BarrierEscape, TheHitTakesTheSpeedIntoTheBarrierOutAndFullLockDrivesTheCa
     const float measuredKmh = probe.measuredKmh(before + 1.01f * report.push);
     if (hit && !hitNow)
       worstMismatchKmh = std::max(worstMismatchKmh, std::abs(displayedKmh - measuredKmh));
-    displayedKmh = car().getSpeedKmh();
+    displayedKmh = toKmh(car().getSpeed());
   };
 
   for (int frame = 0; frame < stepsIn(1.0f) && !hit; ++frame)

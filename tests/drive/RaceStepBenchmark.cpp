@@ -1,7 +1,8 @@
 #include "game/car/Autopilot.h"
 #include "HeadlessRace.h"
+#include "game/core/Speed.h"
 
-#include "game/RaceLoop.h"
+#include "game/race/RaceLoop.h"
 #include "game/level/Circuit.h"
 #include "game/telemetry/Telemetry.h"
 
@@ -48,7 +49,7 @@ void raceStep(benchmark::State& state) {
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(report);
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    speedSumKmh += race.getCar().getSpeedKmh();
+    speedSumKmh += toKmh(race.getCar().getSpeed());
   }
   std::filesystem::remove(record);
   // A figure for a car that was not racing (stuck on a barrier, say) would time the wrong work.
@@ -77,7 +78,7 @@ void telemetryRecording(benchmark::State& state) {
     pilot.drive(kDt);
     race.frame(kDt);
     const auto start = std::chrono::steady_clock::now();
-    recording.update(race.getLaps(), race.getRace().getHotLap(), carSample(race.getCar()));
+    recording.update(race.getLaps(), race.getRace().getHotLap(), carSample(race.getCar().state()));
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }

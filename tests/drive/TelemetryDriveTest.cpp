@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr float kLateBy = 20.0f; // metres
 
-void sendTrigger(CarObject& car, SDL_GamepadAxis axis, float value) {
+void sendTrigger(RaceCar& car, SDL_GamepadAxis axis, float value) {
   SDL_Event event{};
   event.gaxis.type = SDL_EVENT_GAMEPAD_AXIS_MOTION;
   event.gaxis.axis = static_cast<Uint8>(axis);
@@ -52,7 +52,7 @@ TelemetryLap driveFirstLap(std::optional<LateBraking> late) {
   TelemetryLap lap;
   {
     HeadlessRace race(log.getLogger(), folder / "highscore.txt");
-    CarObject& car = race.getCar();
+    RaceCar& car = race.getCar();
     const HotLap& hotLap = race.getRace().getHotLap();
     Autopilot pilot(car, level::Circuit::race());
     bool overridden = false;
@@ -64,8 +64,8 @@ TelemetryLap driveFirstLap(std::optional<LateBraking> late) {
         sendTrigger(car, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, wantedBrake);
       }
       pilot.drive(kDt);
-      wantedThrottle = car.getThrottle();
-      wantedBrake = car.getBrake();
+      wantedThrottle = car.getInput().controls().throttle;
+      wantedBrake = car.getInput().controls().brake;
       const float distance = hotLap.getLapDistance();
       overridden = late && hotLap.isLapTraced() && distance >= late->from && distance < late->from + kLateBy;
       if (overridden) {

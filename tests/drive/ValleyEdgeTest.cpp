@@ -2,8 +2,9 @@
 
 #include "KeyEvent.h"
 #include "framework/AssetManifest.h"
-#include "game/RaceLoop.h"
+#include "game/race/RaceLoop.h"
 #include "game/level/Circuit.h"
+#include "game/core/PoseMath.h"
 #include "game/level/LevelData.h"
 #include "game/level/MountainHeights.h"
 #include "game/level/ValleyEdge.h"
@@ -70,7 +71,7 @@ TEST_P(DrivingOutOfTheValley, EndsInsideTheValleyEveryTime) {
   CapturedLog log;
   {
     HeadlessRace race(log.getLogger(), folder / "highscore.txt");
-    CarObject& car = race.getCar();
+    RaceCar& car = race.getCar();
     const level::CentrelinePoint point = level::Circuit::race().at(start.lapDistance);
     const glm::vec2 right = level::Circuit::right(point.heading);
     const glm::vec2 from = point.position + (level::kBarrierOffset + 4.0f) * right;
@@ -80,9 +81,9 @@ TEST_P(DrivingOutOfTheValley, EndsInsideTheValleyEveryTime) {
     car.setRotation(yawRotation(heading));
     for (int gear = 0; gear < 4; ++gear)
       car.shiftUp();
-    for (WheelObject* wheel : car.getWheels())
-      if (!wheel->isSteerable())
-        wheel->setAngularSpeed(200.0f / 3.6f / wheel->getRadius());
+    for (Wheel& wheel : car.getWheels())
+      if (!wheel.isSteerable())
+        wheel.setAngularSpeed(200.0f / 3.6f / wheel.getRadius());
     car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
 
     const ValleyEdge& valley = race.getRace().getValley();

@@ -5,6 +5,7 @@
 #include "framework/Geometry.h"
 #include "framework/rhi/Buffer.h"
 #include "game/GameLogger.h"
+#include "game/core/Speed.h"
 #include "game/car/Autopilot.h"
 #include "game/level/Circuit.h"
 #include "game/level/LevelData.h"
@@ -84,8 +85,8 @@ TEST_F(GameOnLavapipe, BuildsTheRaceIntoTheSceneWithUploadedMeshes) {
     EXPECT_TRUE(objects[i]->getMesh()->getVertexBuffer()) << objects[i]->getName();
     EXPECT_TRUE(objects[i]->getMesh()->getIndexBuffer()) << objects[i]->getName();
   }
-  EXPECT_EQ(scene.getCamera(), game->getFollowCamera());
-  EXPECT_EQ(objects[0]->getMesh(), game->getRace().getObjects().wheels[0]->getMesh());
+  EXPECT_EQ(scene.getCamera(), game->getView().getFollowCamera());
+  EXPECT_EQ(objects[0]->getMesh(), game->getView().getObjects().wheels[0]->getMesh());
 }
 
 TEST_F(GameOnLavapipe, KeyCommandsActOnTheRace) {
@@ -93,7 +94,7 @@ TEST_F(GameOnLavapipe, KeyCommandsActOnTheRace) {
   ICamera* follow = scene.getCamera();
 
   game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F4));
-  EXPECT_TRUE(game->isDebugCameraActive());
+  EXPECT_TRUE(game->getView().isFreeCameraActive());
   EXPECT_NE(scene.getCamera(), follow);
   ICamera* debug = scene.getCamera();
   game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F4));
@@ -106,14 +107,14 @@ TEST_F(GameOnLavapipe, KeyCommandsActOnTheRace) {
   game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F3));
   game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_T));
   game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_R));
-  EXPECT_TRUE(game->isFrustumCullingEnabled());
-  EXPECT_TRUE(game->isWireframeEnabled());
+  EXPECT_TRUE(game->getView().isFrustumCullingEnabled());
+  EXPECT_TRUE(game->getView().isWireframeEnabled());
   EXPECT_FALSE(game->getRace().getLapTimer().isLapTimerRunning()) << "R stops the clock T started";
 
   // Paused, neither the race nor the car moves on.
   game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_T));
   game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE));
-  CarObject& car = game->getRace().getCar();
+  RaceCar& car = game->getRace().getCar();
   car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   car.shiftUp();
   for (int i = 0; i < 30; ++i)
@@ -223,28 +224,28 @@ TEST_F(GameOnLavapipe, HeldCommandKeysActOnceAndKeepTheRecord) {
   std::string saved;
   file >> saved;
   EXPECT_EQ(saved, "83.25");
-  EXPECT_TRUE(game->isWireframeEnabled());
-  EXPECT_TRUE(game->isDebugCameraActive());
-  EXPECT_TRUE(game->isFrustumCullingEnabled());
+  EXPECT_TRUE(game->getView().isWireframeEnabled());
+  EXPECT_TRUE(game->getView().isFreeCameraActive());
+  EXPECT_TRUE(game->getView().isFrustumCullingEnabled());
   EXPECT_TRUE(game->isPaused());
   EXPECT_TRUE(game->getSound().isMuted()) << "M's repeats unmuted the sound";
 }
 
 // Puts the car at `position` facing -Z in third gear, rolling at `speedKmh` with the throttle held.
-void driveFrom(CarObject& car, const glm::vec3& position, float speedKmh) {
+void driveFrom(RaceCar& car, const glm::vec3& position, float speedKmh) {
   car.setPosition(position);
   for (int gear = 0; gear < 3; ++gear)
     car.shiftUp();
-  for (WheelObject* wheel : car.getWheels())
-    if (!wheel->isSteerable())
-      wheel->setAngularSpeed(speedKmh / 3.6f / wheel->getRadius());
+  for (Wheel& wheel : car.getWheels())
+    if (!wheel.isSteerable())
+      wheel.setAngularSpeed(toMetresPerSecond(speedKmh) / wheel.getRadius());
   car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
 }
 
 TEST_F(GameOnLavapipe, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
   constexpr float kDt = 1.0f / 60.0f;
   Race& race = game->getRace();
-  CarObject& car = race.getCar();
+  RaceCar& car = race.getCar();
   Scene& scene = *application->getScene();
   // One frame as the application runs it: the layer's update, then the scene's.
   FrameContext frame;
@@ -268,14 +269,14 @@ TEST_F(GameOnLavapipe, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
 
   const float lapTime = race.getLapTimer().getLapTime();
   const glm::vec3 carPosition = car.getPosition();
-  const glm::vec3 boardPosition = race.getObjects().boards[0]->getPosition();
+  const glm::vec3 boardPosition = game->getView().getObjects().boards[0]->getPosition();
   const btVector3 boardOrigin = board.getWorldTransform().getOrigin();
   game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE));
   for (int i = 0; i < 60; ++i)
     runFrame();
   EXPECT_EQ(race.getLapTimer().getLapTime(), lapTime);
   EXPECT_EQ(car.getPosition(), carPosition);
-  EXPECT_EQ(race.getObjects().boards[0]->getPosition(), boardPosition);
+  EXPECT_EQ(game->getView().getObjects().boards[0]->getPosition(), boardPosition);
   EXPECT_EQ(board.getWorldTransform().getOrigin(), boardOrigin);
 
   game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE));
@@ -287,7 +288,7 @@ TEST_F(GameOnLavapipe, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
 
 TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesTheCar) {
   constexpr float kDt = 1.0f / 60.0f;
-  CarObject& car = game->getRace().getCar();
+  RaceCar& car = game->getRace().getCar();
   Scene& scene = *application->getScene();
   FrameContext frame;
   const auto runFrames = [&](int count) {
@@ -297,10 +298,10 @@ TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesThe
     }
   };
 
-  game->engageAutopilot(true);
+  game->getSession().engageAutopilot(true);
   runFrames(60);
-  EXPECT_GT(car.getThrottle(), 0.0f);
-  EXPECT_GT(car.getSpeedKmh(), 5.0f);
+  EXPECT_GT(car.getInput().controls().throttle, 0.0f);
+  EXPECT_GT(toKmh(car.getSpeed()), 5.0f);
 
   // Neither a held key's repeats nor the mouse count as taking over.
   const SDL_Event repeat = test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_G, true);
@@ -308,13 +309,13 @@ TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesThe
   motion.type = SDL_EVENT_MOUSE_MOTION;
   for (const SDL_Event& event : {repeat, motion})
     game->onEvent(event);
-  EXPECT_TRUE(game->isAutopilotDriving());
+  EXPECT_TRUE(game->getSession().isAutopilotDriving());
 
   // Into a bend, where letting go of the wheel runs the car off.
-  for (int i = 0; i < 3000 && std::abs(car.getSteering()) < 0.1f; ++i)
+  for (int i = 0; i < 3000 && std::abs(car.getInput().controls().steering) < 0.1f; ++i)
     runFrames(1);
-  const float steering = car.getSteering();
-  const float throttle = car.getThrottle();
+  const float steering = car.getInput().controls().steering;
+  const float throttle = car.getInput().controls().throttle;
   ASSERT_GE(std::abs(steering), 0.1f) << "the autopilot never steered";
 
   // A button that is no driving input takes the car and leaves steering and pedals where they were.
@@ -324,25 +325,25 @@ TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesThe
   button.gbutton.down = true;
   game->onEvent(button);
   car.onEvent(button);
-  EXPECT_FALSE(game->isAutopilotDriving());
+  EXPECT_FALSE(game->getSession().isAutopilotDriving());
   const SDL_Event shiftUp = test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP);
   car.onEvent(shiftUp);
   runFrames(5);
-  EXPECT_EQ(car.getSteering(), steering) << "the wheel stays where the autopilot held it";
-  EXPECT_EQ(car.getThrottle(), throttle);
+  EXPECT_EQ(car.getInput().controls().steering, steering) << "the wheel stays where the autopilot held it";
+  EXPECT_EQ(car.getInput().controls().throttle, throttle);
 
   // The player's own pedal takes the pedals only; the own steering takes the wheel.
   car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   runFrames(1);
-  EXPECT_EQ(car.getThrottle(), 1.0f);
-  EXPECT_EQ(car.getSteering(), steering);
+  EXPECT_EQ(car.getInput().controls().throttle, 1.0f);
+  EXPECT_EQ(car.getInput().controls().steering, steering);
   car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, steering > 0.0f ? SDL_SCANCODE_D : SDL_SCANCODE_A));
   runFrames(1);
-  EXPECT_LT(std::abs(car.getSteering()), std::abs(steering));
+  EXPECT_LT(std::abs(car.getInput().controls().steering), std::abs(steering));
 
-  game->engageAutopilot(true);
+  game->getSession().engageAutopilot(true);
   game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
-  EXPECT_FALSE(game->isAutopilotDriving()) << "a key takes the car over too";
+  EXPECT_FALSE(game->getSession().isAutopilotDriving()) << "a key takes the car over too";
 }
 
 // The demo's autopilot drives from the grid over the line and half a lap on, then the player takes
@@ -361,17 +362,17 @@ TEST_F(GameOnLavapipe, TakingTheWheelInTheDemoLeavesTheAutopilotsLapOutOfTheReco
     return done();
   };
 
-  game->engageAutopilot(true);
+  game->getSession().engageAutopilot(true);
   ASSERT_TRUE(runFramesUntil([&] { return laps.getLinePasses() == 1 && race.getHotLap().getLapDistance() > 1500.0f; }));
   ASSERT_TRUE(laps.isLapTimerRunning());
   game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
-  ASSERT_FALSE(game->isAutopilotDriving());
+  ASSERT_FALSE(game->getSession().isAutopilotDriving());
   EXPECT_TRUE(laps.isLapUntimed());
 
   // The player drives on as well as the autopilot did (a pilot of the test's own at the wheel, which
   // the game knows nothing of), back to the line and a whole lap from it.
   Autopilot player(race.getCar(), level::Circuit::race());
-  game->getRaceLoop().setDriver([&](float stepSeconds) { player.drive(stepSeconds); });
+  game->getSession().getLoop().setDriver([&](float stepSeconds) { player.drive(stepSeconds); });
   ASSERT_TRUE(runFramesUntil([&] { return laps.getLinePasses() == 2; }));
   EXPECT_EQ(laps.getCompletedLaps(), 0) << "the lap the autopilot started counted";
   EXPECT_FALSE(laps.hasBestLap());
@@ -390,11 +391,11 @@ TEST_F(GameOnLavapipe, TakingTheWheelInTheDemoLeavesTheAutopilotsLapOutOfTheReco
 
 TEST_F(GameOnLavapipe, TheFreeCameraStartsBehindAndAboveTheCarLookingAtIt) {
   constexpr float kDt = 1.0f / 60.0f;
-  CarObject& car = game->getRace().getCar();
+  RaceCar& car = game->getRace().getCar();
   Scene& scene = *application->getScene();
   FrameContext frame;
   // Somewhere along the lap, turned away from the grid's heading.
-  game->engageAutopilot(false);
+  game->getSession().engageAutopilot(false);
   for (int i = 0; i < 600; ++i) {
     game->onUpdate(kDt);
     scene.onUpdate(kDt, frame);
@@ -402,7 +403,7 @@ TEST_F(GameOnLavapipe, TheFreeCameraStartsBehindAndAboveTheCarLookingAtIt) {
 
   for (int round = 0; round < 2; ++round) {
     game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F4));
-    ASSERT_TRUE(game->isDebugCameraActive());
+    ASSERT_TRUE(game->getView().isFreeCameraActive());
     const auto* camera = dynamic_cast<const DebugCamera*>(scene.getCamera());
     ASSERT_NE(camera, nullptr);
     const glm::vec3 toCar = car.getPosition() - camera->getPosition();

@@ -2,7 +2,7 @@
 #include "framework/Models.h"
 #include "framework/rhi/FrameContext.h"
 #include "game/hud/HudLayout.h"
-#include "game/level/RaceObjects.h"
+#include "game/objects/RaceObjects.h"
 
 #include <gtest/gtest.h>
 

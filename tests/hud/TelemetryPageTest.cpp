@@ -1,8 +1,8 @@
-#include "game/telemetry/TelemetryPage.h"
+#include "game/hud/TelemetryPage.h"
 
 #include "CircuitLaps.h"
 #include "ImGuiHarness.h"
-#include "game/telemetry/InputDisplay.h"
+#include "game/hud/InputDisplay.h"
 #include "game/telemetry/TelemetryCsv.h"
 
 #include <fmt/format.h>

@@ -1,4 +1,4 @@
-#include "game/laps/GhostCarObject.h"
+#include "game/objects/GhostCarObject.h"
 #include "game/hud/Hud.h"
 #include "game/laps/GhostFile.h"
 #include "game/laps/HotLap.h"
@@ -50,7 +50,7 @@ DrivenLap driveLap(const std::function<float(float)>& speedAt) {
     if (next >= kLapLength) {
       // The line is crossed inside this frame.
       const auto lapTime = static_cast<float>(time + dt * (kLapLength - distance) / (next - distance));
-      lap.trace = recorder.finish(lapTime, kLapLength, CarPose{.position = {kLapLength, 0.0f, 0.0f}});
+      lap.trace = recorder.finish(lapTime, kLapLength, Pose{.position = {kLapLength, 0.0f, 0.0f}});
       clock.finish(lapTime);
       lap.sectors = clock.getTimes();
       return lap;
@@ -59,7 +59,7 @@ DrivenLap driveLap(const std::function<float(float)>& speedAt) {
     distance = next;
     const auto t = static_cast<float>(time);
     const auto d = static_cast<float>(distance);
-    recorder.record(t, d, CarPose{.position = {d, 0.0f, 0.0f}});
+    recorder.record(t, d, Pose{.position = {d, 0.0f, 0.0f}});
     clock.update(t, d);
     lap.frames.emplace_back(t, d);
   }
@@ -142,7 +142,7 @@ TEST(LapTrace, PoseAtALapTimeIsWhereTheCarWasThen) {
   constexpr float kRadius = 50.0f;
   constexpr float kRate = 30.0f / kRadius;
   const auto poseAt = [](float t) {
-    return CarPose{{kRadius * std::cos(kRate * t), 0.5f, kRadius * std::sin(kRate * t)},
+    return Pose{{kRadius * std::cos(kRate * t), 0.5f, kRadius * std::sin(kRate * t)},
                    glm::angleAxis(-kRate * t, glm::vec3(0.0f, 1.0f, 0.0f))};
   };
   LapRecorder recorder;
@@ -157,8 +157,8 @@ TEST(LapTrace, PoseAtALapTimeIsWhereTheCarWasThen) {
   const LapTrace trace = recorder.finish(t, 30.0f * t, poseAt(t));
   EXPECT_EQ(trace.samples.size(), static_cast<size_t>(t / trace.interval) + 2) << "one every interval, and the end";
   for (const float time : times) {
-    const CarPose ghost = trace.poseAt(time);
-    const CarPose recorded = poseAt(time);
+    const Pose ghost = trace.poseAt(time);
+    const Pose recorded = poseAt(time);
     ASSERT_LT(glm::distance(ghost.position, recorded.position), 0.02f) << "at " << time << " s";
     ASSERT_GT(std::abs(glm::dot(ghost.rotation, recorded.rotation)), 0.9999f) << "at " << time << " s";
   }
@@ -270,14 +270,14 @@ TEST_F(GhostFileTest, DamagedOldOrAbsurdFilesAreIgnoredWithAWarningNamingThem) {
 TEST(GhostCar, HiddenOnlyWhereItWouldFillTheViewFromTheCockpit) {
   const glm::vec3 car{10.0f, 0.0f, -50.0f};
   const struct {
-    std::optional<CarPose> ghost;
+    std::optional<Pose> ghost;
     bool drawn;
   } cases[] = {
       {std::nullopt, false},
-      {CarPose{.position = car}, false},
-      {CarPose{.position = car + glm::vec3(0.0f, 0.0f, -6.9f)}, false},
-      {CarPose{.position = car + glm::vec3(5.0f, 0.0f, 5.0f)}, true},
-      {CarPose{.position = car + glm::vec3(0.0f, 0.0f, -40.0f)}, true},
+      {Pose{.position = car}, false},
+      {Pose{.position = car + glm::vec3(0.0f, 0.0f, -6.9f)}, false},
+      {Pose{.position = car + glm::vec3(5.0f, 0.0f, 5.0f)}, true},
+      {Pose{.position = car + glm::vec3(0.0f, 0.0f, -40.0f)}, true},
   };
   for (const auto& c : cases) {
     const auto drawn = GhostCarObject::visiblePose(c.ghost, car);

@@ -1,7 +1,8 @@
 #include "framework/AssetManifest.h"
 #include "framework/Models.h"
 #include "game/GameLogger.h"
-#include "game/Race.h"
+#include "game/objects/RaceObjects.h"
+#include "game/race/Race.h"
 #include "game/level/BodyTags.h"
 #include "game/level/LevelData.h"
 
@@ -36,8 +37,7 @@ protected:
               return owned.back().get();
             },
             meshes, RacePipelines{})),
-        race(objects,
-             {collisionMesh(*meshes.track), collisionMesh(*meshes.terrain), collisionMesh(*meshes.barrier), valley},
+        race({collisionMesh(*meshes.track), collisionMesh(*meshes.terrain), collisionMesh(*meshes.barrier), valley},
              gameLogger(), test::scratchPath("orvo-race-level-") += "-highscore.txt") {}
 
   static inline RaceMeshes meshes;
@@ -75,6 +75,7 @@ TEST_F(RaceLevel, ObjectsFollowThePlacementTable) {
   EXPECT_EQ(owned[25]->getPosition(), glm::vec3(13.5941f, 0.0f, -205.27f));
   EXPECT_EQ(owned[273]->getPosition(), glm::vec3(-451.0f, -12.0f, 71.0f));
   EXPECT_EQ(owned[273]->getScale(), glm::vec3(4.5f, 2.9f, 4.4f));
+  EXPECT_EQ(owned[273]->modelMatrix(), level::mountainModel()) << "the valley edge reads the mountains drawn";
   EXPECT_EQ(owned[274]->getPosition(), glm::vec3(200.0f, 400.0f, -1200.0f));
   EXPECT_EQ(owned[274]->getScale(), glm::vec3(50.0f));
 }
@@ -94,11 +95,14 @@ TEST_F(RaceLevel, WorldHoldsEveryBodyOnce) {
   for (const btRigidBody* barrier : world.getBarrierBodies())
     EXPECT_EQ(barrier->getCollisionShape(), &world.getBarrierShape());
   for (size_t i = 0; i < world.getBoardBodies().size(); ++i) {
-    EXPECT_EQ(world.getBoardBodies()[i]->getUserIndex(), kBoardUserIndex);
-    EXPECT_EQ(bodyOwner(*world.getBoardBodies()[i]), objects.boards[i]);
+    EXPECT_EQ(bodyRole(*world.getBoardBodies()[i]), BodyRole::Board);
+    // The drawn board stands where its body stands.
+    EXPECT_EQ(race.getState().boards[i].position, objects.boards[i]->getPosition()) << i;
+    EXPECT_EQ(race.getState().boards[i].rotation, objects.boards[i]->getRotation()) << i;
   }
   EXPECT_TRUE(world.getCarBody().isKinematicObject());
-  EXPECT_EQ(bodyOwner(world.getCarBody()), objects.car);
+  EXPECT_EQ(bodyRole(world.getCarBody()), BodyRole::Car);
+  EXPECT_EQ(bodyRole(world.getTrackBody()), BodyRole::Scenery);
 }
 
 TEST_F(RaceLevel, FirstStepAtTheStartIsOnTheTrackAndClearOfBarriers) {
@@ -106,7 +110,9 @@ TEST_F(RaceLevel, FirstStepAtTheStartIsOnTheTrackAndClearOfBarriers) {
   EXPECT_TRUE(report.onTrack);
   EXPECT_FALSE(report.pushed);
   EXPECT_EQ(report.boardsSmashed, 0);
-  EXPECT_EQ(objects.car->getPosition(), glm::vec3(0.0f));
+  EXPECT_EQ(race.getCar().getPosition(), glm::vec3(0.0f));
+  showRaceState(objects, race.getState());
+  EXPECT_EQ(objects.car->getPosition(), race.getCar().getPosition());
   EXPECT_FALSE(race.getWorld().finishLineOccupied());
 }
 

@@ -1,4 +1,4 @@
-#include "framework/GameObject.h"
+#include "game/core/Pose.h"
 #include "game/level/BodyTags.h"
 #include "game/level/RaceWorld.h"
 
@@ -35,19 +35,15 @@ struct WorldFixture : ::testing::Test {
     result.track = &track;
     result.terrain = &terrain;
     result.barrier = &barrier;
-    result.car = &car;
     // A wall 3 m right of the start, and one board on the straight ahead.
     result.barriers = {{{3.0f, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0)}};
     result.boards = {{{0.0f, -0.35f, -50.0f}, glm::quat(1, 0, 0, 0)}};
-    result.boardObjects = {&board};
     return result;
   }
 
   CollisionMesh track = quad(-6.0f, 20.0f, 6.0f, -200.0f, -0.57f);
   CollisionMesh terrain = quad(-500.0f, 500.0f, 500.0f, -500.0f, -1.4f);
   CollisionMesh barrier = box({-0.5f, -1.0f, -10.0f}, {0.5f, 1.0f, 10.0f});
-  GameObject car{GameObjectCreateInfo{.name = "Car"}};
-  GameObject board{GameObjectCreateInfo{.name = "Board", .position = {0.0f, -0.35f, -50.0f}}};
   std::ostringstream log;
   spdlog::logger logger;
 };
@@ -63,7 +59,7 @@ TEST_F(WorldFixture, BuildsEveryBodyWithItsFiltersAndTags) {
   EXPECT_EQ(carBody.getActivationState(), DISABLE_DEACTIVATION);
   EXPECT_EQ(carBody.getBroadphaseHandle()->m_collisionFilterGroup, 4);
   EXPECT_EQ(carBody.getBroadphaseHandle()->m_collisionFilterMask, -1);
-  EXPECT_EQ(bodyOwner(carBody), &car);
+  EXPECT_EQ(bodyRole(carBody), BodyRole::Car);
 
   auto& line = world.getFinishLine();
   EXPECT_EQ(line.getBroadphaseHandle()->m_collisionFilterGroup, 2);
@@ -79,10 +75,10 @@ TEST_F(WorldFixture, BuildsEveryBodyWithItsFiltersAndTags) {
 
   ASSERT_EQ(world.getBoardBodies().size(), 1u);
   const btRigidBody& boardBody = *world.getBoardBodies()[0];
-  EXPECT_EQ(boardBody.getUserIndex(), kBoardUserIndex);
-  EXPECT_EQ(bodyOwner(boardBody), &board);
+  EXPECT_EQ(bodyRole(boardBody), BodyRole::Board);
   EXPECT_TRUE(boardBody.isStaticObject());
-  EXPECT_EQ(bodyOwner(world.getTrackBody()), nullptr);
+  EXPECT_EQ(world.boardPoses().front().position, glm::vec3(0.0f, -0.35f, -50.0f)) << "a standing board stands on its foot";
+  EXPECT_EQ(bodyRole(world.getTrackBody()), BodyRole::Scenery);
   EXPECT_EQ(world.getBarrierBodies()[0]->getCollisionShape(), &world.getBarrierShape());
 }
 
@@ -144,12 +140,12 @@ TEST_F(WorldFixture, TouchingABoardSmashesItOnceAndItFlies) {
 
   // The car leaves; the board flies on its own.
   world.syncCar({0, 0, 0}, glm::quat(1, 0, 0, 0));
-  const glm::vec3 before = board.getPosition();
+  const glm::vec3 before = world.boardPoses().front().position;
   for (int i = 0; i < 30; ++i)
     world.step(1.0f / 60.0f);
-  world.updateSmashedBoards();
-  EXPECT_GT(board.getPosition().z, before.z + 3.0f) << "the board's object follows its body";
-  EXPECT_NE(board.getRotation(), glm::quat(1, 0, 0, 0)) << "and spins";
+  const Pose flying = world.boardPoses().front();
+  EXPECT_GT(flying.position.z, before.z + 3.0f) << "the board's pose follows its body";
+  EXPECT_NE(flying.rotation, glm::quat(1, 0, 0, 0)) << "and spins";
 }
 
 TEST_F(WorldFixture, FinishLineSeesTheCarButNotStaticBodies) {

@@ -3,7 +3,7 @@
 #include "framework/TextureFile.h"
 #include "game/level/LevelData.h"
 #include "game/level/MountainHeights.h"
-#include "game/level/RaceObjects.h"
+#include "game/objects/RaceObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/level/RaceObjects.h"
+#include "game/objects/RaceObjects.h"
 #include "game/render/ShadowMap.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -63,14 +63,15 @@ TEST(ObjectLook, EveryKindPushesItsColourMaterialAndSlot) {
 TEST(ObjectLook, TheSteeringWheelShowsTheGearAndAWornWheelNeverGoesNegative) {
   PlacedRace race;
   SteeringWheelObject& steeringWheel = *race.objects.steeringWheel;
-  Gearbox& gearbox = race.objects.car->getGearbox();
+  CarState car;
   for (const auto& [gear, slot] : {std::pair{0, 7}, {1, 8}, {6, 13}}) {
-    gearbox.gear = gear;
+    car.gear = gear;
+    steeringWheel.show(car);
     EXPECT_EQ(steeringWheel.pushConstants().textureSlot, slot) << "gear " << gear;
   }
 
   WheelObject& wheel = *race.objects.wheels[0];
-  wheel.setSpecularStrength(-0.25f);
+  wheel.show({.shine = -0.25f});
   EXPECT_EQ(wheel.pushConstants().material.z, 0.0f);
   EXPECT_FALSE(std::signbit(wheel.pushConstants().material.z)) << "not even negative zero";
 }

@@ -7,7 +7,8 @@
 #include "game/GameLogger.h"
 #include "game/laps/GhostFile.h"
 #include "game/level/Circuit.h"
-#include "game/level/RaceObjects.h"
+#include "game/core/PoseMath.h"
+#include "game/objects/RaceObjects.h"
 #include "game/render/QualityProfile.h"
 
 #include "AssetLinks.h"
@@ -211,12 +212,12 @@ protected:
   void SetUp() override {
     quality = GetParam();
     RaceOnLavapipe::SetUp();
-    game->getRenderer().holdRenderScale(0.5f);
+    game->getView().getRenderer().holdRenderScale(0.5f);
   }
 };
 
 TEST_P(RaceAtEachQuality, FromTheGridTheSkyTheMountainsTheAsphaltAndTheCarShow) {
-  const RaceRenderer& renderer = game->getRenderer();
+  const RaceRenderer& renderer = game->getView().getRenderer();
   std::vector<float> visibility;
   bool flareDrawn = false;
   probe->atFrame = [&](int frame) {
@@ -234,7 +235,7 @@ TEST_P(RaceAtEachQuality, FromTheGridTheSkyTheMountainsTheAsphaltAndTheCarShow) 
   application->run();
   const Picture& picture = probe->result();
   picture.keep(std::string("grid-") + std::string(qualityName(GetParam())));
-  EXPECT_EQ(game->getQuality(), GetParam());
+  EXPECT_EQ(game->getView().getQuality(), GetParam());
 
   const glm::vec3 sky = picture.mean(0.02f, 0.02f, 0.2f, 0.12f);
   const glm::vec3 mountains = picture.mean(0.02f, 0.40f, 0.2f, 0.45f);
@@ -256,7 +257,7 @@ TEST_P(RaceAtEachQuality, FromTheGridTheSkyTheMountainsTheAsphaltAndTheCarShow) 
   // main pass at the window's size straight into its image, then the flare.
   const QualityProfile profile = qualityProfile(GetParam());
   const uint32_t cascadeSize = GetParam() == GraphicsQuality::Full ? 2048u : profile.shadowResolution;
-  const rhi::Image& cascades = game->getShadowMap().getImage();
+  const rhi::Image& cascades = game->getAssets().getShadowMap().getImage();
   EXPECT_EQ(cascades.getExtent().width, cascadeSize);
   EXPECT_EQ(cascades.getExtent().height, cascadeSize);
   EXPECT_EQ(cascades.getSubresourceRange().layerCount, ShadowMap::cascadeCount);
@@ -274,13 +275,13 @@ INSTANTIATE_TEST_SUITE_P(Settings, RaceAtEachQuality,
 TEST_F(RaceOnLavapipe, AutoChoosesALighterSettingOnTheCpuRenderer) {
   probe->lastFrame = 2;
   application->run();
-  EXPECT_EQ(game->getQuality(), GraphicsQuality::Low);
+  EXPECT_EQ(game->getView().getQuality(), GraphicsQuality::Low);
   EXPECT_NE(log.str().find("Graphics quality: low on llvmpipe"), std::string::npos) << log.str();
   EXPECT_NE(log.str().find("quality=full in config.ini"), std::string::npos) << log.str();
 }
 
 TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
-  const RaceRenderer& renderer = game->getRenderer();
+  const RaceRenderer& renderer = game->getView().getRenderer();
   float visibilityWhenTurned = 0.0f;
   probe->atFrame = [&](int frame) {
     switch (frame) {
@@ -298,7 +299,7 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
     case 15:
       game->onEvent(key(SDL_SCANCODE_F3));
       if (frame == 14) {
-        EXPECT_EQ(game->getRace().getObjects().mountainTerrain->getPipeline(), game->getPipelines().terrainWireframe);
+        EXPECT_EQ(game->getView().getObjects().mountainTerrain->getPipeline(), game->getAssets().getPipelines().terrainWireframe);
       }
       break;
     case 16:
@@ -306,22 +307,22 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
       break;
     // The graphics setting switches between frames, as the pause menu does it.
     case 18:
-      EXPECT_EQ(game->getQuality(), GraphicsQuality::Low);
+      EXPECT_EQ(game->getView().getQuality(), GraphicsQuality::Low);
       game->setAskedQuality(GraphicsQuality::Full);
       break;
     case 20:
-      EXPECT_EQ(game->getQuality(), GraphicsQuality::Full);
+      EXPECT_EQ(game->getView().getQuality(), GraphicsQuality::Full);
       EXPECT_FALSE(renderer.isDynamicResolution());
-      EXPECT_EQ(game->getShadowMap().getResolution(), 2048u);
-      EXPECT_TRUE(game->getTextures().isAnisotropicScenery());
+      EXPECT_EQ(game->getAssets().getShadowMap().getResolution(), 2048u);
+      EXPECT_TRUE(game->getAssets().getTextures().isAnisotropicScenery());
       EXPECT_EQ(application->getScene()->getShadowCascades(), ShadowMap::cascadeCount);
       game->setAskedQuality(GraphicsQuality::Low);
       break;
     case 22:
-      EXPECT_EQ(game->getQuality(), GraphicsQuality::Low);
+      EXPECT_EQ(game->getView().getQuality(), GraphicsQuality::Low);
       EXPECT_TRUE(renderer.isDynamicResolution());
-      EXPECT_EQ(game->getShadowMap().getResolution(), qualityProfile(GraphicsQuality::Low).shadowResolution);
-      EXPECT_FALSE(game->getTextures().isAnisotropicScenery());
+      EXPECT_EQ(game->getAssets().getShadowMap().getResolution(), qualityProfile(GraphicsQuality::Low).shadowResolution);
+      EXPECT_FALSE(game->getAssets().getTextures().isAnisotropicScenery());
       EXPECT_EQ(application->getScene()->getShadowCascades(), qualityProfile(GraphicsQuality::Low).shadowCascades);
       break;
     default:
@@ -334,7 +335,7 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
   EXPECT_GT(visibilityWhenTurned, 0.1f);
   EXPECT_LT(renderer.getSunVisibility(), visibilityWhenTurned * 0.1f) << "turned away, the flare fades";
   EXPECT_NE(log.str().find("Frustum Culling is now ON\nCulling Update: Rendered "), std::string::npos) << log.str();
-  EXPECT_EQ(game->getRace().getObjects().mountainTerrain->getPipeline(), game->getPipelines().terrain);
+  EXPECT_EQ(game->getView().getObjects().mountainTerrain->getPipeline(), game->getAssets().getPipelines().terrain);
   // Regression: a pick in the menu was logged as coming from the file or the command line.
   const std::string text = log.str();
   const size_t pickedFull = text.find("Graphics quality: full on llvmpipe");
@@ -355,7 +356,7 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
       drawn += !object->isCullable() || object->isInFrustum(frustum) ? 1.0f : 0.0f;
     return drawn;
   };
-  const float byFollowCamera = drawnBy(*game->getFollowCamera());
+  const float byFollowCamera = drawnBy(*game->getView().getFollowCamera());
   const float byFreeCamera = drawnBy(*application->getScene()->getCamera());
   ASSERT_NE(byFollowCamera, byFreeCamera) << "the two cameras see the same objects";
   EXPECT_EQ(renderer.getRenderedCount(), byFollowCamera) << "culled with the free camera's view, not the car's";
@@ -385,7 +386,7 @@ TEST_F(NoHeightMapOnLavapipe, TheRaceIsDrawnWithoutMountainsAndSurvivesTheWireFr
   const Picture& picture = probe->result();
   picture.keep("no-height-map");
 
-  EXPECT_EQ(game->getPipelines().terrain, nullptr) << "mountains without a height map";
+  EXPECT_EQ(game->getAssets().getPipelines().terrain, nullptr) << "mountains without a height map";
   EXPECT_NE(log.str().find("Wireframe mode is now ON\n"), std::string::npos) << log.str();
   EXPECT_NE(log.str().find("Wireframe mode is now OFF\n"), std::string::npos) << log.str();
   // Where the mountains stood, the sky shows; the track and the car are drawn as ever.
@@ -442,7 +443,7 @@ TEST_P(CockpitOnLavapipe, TheSteeringWheelShowsItsFaceFarFromTheGrid) {
   const glm::vec3 position(place.position.x, 0.0f, place.position.y);
   ASSERT_GT(glm::length(position), 250.0f) << "too near the origin to show the fault";
   probe->atFrame = [&](int) {
-    CarObject& car = game->getRace().getCar();
+    RaceCar& car = game->getRace().getCar();
     car.setPosition(position);
     car.setRotation(yawRotation(place.heading));
   };
@@ -472,7 +473,7 @@ class GhostOnLavapipe : public RaceOnLavapipe {
 protected:
   void SetUp() override {
     LapTrace standing{.interval = 0.05f, .lapTime = 30.0f};
-    const CarPose ahead{.position = {0.0f, 0.0f, -30.0f}};
+    const Pose ahead{.position = {0.0f, 0.0f, -30.0f}};
     for (int i = 0; i <= 601; ++i)
       standing.samples.push_back({.distance = 0.1f * static_cast<float>(i), .pose = ahead});
     ASSERT_TRUE(writeGhostFile(ghostFileBeside("highscore.txt"), standing));
@@ -490,16 +491,16 @@ TEST_F(GhostOnLavapipe, TheGhostShowsAheadSeeThroughWithoutHidingTheCar) {
       game->getRace().getCar().setPosition({0.0f, 0.0f, -10.0f});
     if (frame == 6) {
       EXPECT_TRUE(game->getRace().getHotLap().isLapTraced()) << log.str();
-      EXPECT_TRUE(game->getGhostCar().isShown());
+      EXPECT_TRUE(game->getView().getGhostCar().isShown());
     }
     if (frame == 7)
-      game->setGhostShown(false);
+      game->getView().setGhostShown(false);
   };
   probe->grabFrame = 6;
   laterProbe->grabFrame = 9;
   probe->lastFrame = 10;
   application->run();
-  EXPECT_FALSE(game->getGhostCar().isShown());
+  EXPECT_FALSE(game->getView().getGhostCar().isShown());
   EXPECT_NE(log.str().find("Loaded the ghost of a 30.000 s lap"), std::string::npos) << log.str();
 
   const Picture& withGhost = probe->result();

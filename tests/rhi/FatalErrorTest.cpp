@@ -1,4 +1,4 @@
-#include "framework/rhi/FatalError.h"
+#include "framework/FatalError.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

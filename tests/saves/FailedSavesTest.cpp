@@ -7,7 +7,7 @@
 #include "ScratchPath.h"
 
 #include "framework/VideoSettings.h"
-#include "game/RaceLoop.h"
+#include "game/race/RaceLoop.h"
 #include "game/car/Autopilot.h"
 #include "game/level/Circuit.h"
 

@@ -5,7 +5,7 @@
 #include "HeadlessRace.h"
 
 #include "framework/VideoSettings.h"
-#include "game/RaceLoop.h"
+#include "game/race/RaceLoop.h"
 #include "game/car/Autopilot.h"
 #include "game/laps/GhostFile.h"
 #include "game/level/Circuit.h"

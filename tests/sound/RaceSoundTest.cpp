@@ -5,7 +5,7 @@
 #include "KeyEvent.h"
 #include "SoundAnalysis.h"
 
-#include "game/RaceLoop.h"
+#include "game/race/RaceLoop.h"
 #include "game/car/Engine.h"
 
 #include <SDL3/SDL.h>
@@ -50,7 +50,7 @@ TEST_F(RaceSoundTest, KeepsEnoughQueuedForTheDeviceToOutlastAHundredMillisecondF
   EXPECT_NE(log.text().find("Sound plays on"), std::string::npos) << log.text();
   for (int frame = 0; frame < 30; ++frame) {
     race.frame(kDt);
-    sound.update(race.getRace(), kDt, {});
+    sound.update(race.getState(), {});
     EXPECT_GE(sound.getQueuedSamples(), static_cast<size_t>(0.1f * dsp::kSampleRate)) << frame;
   }
   EXPECT_GE(sound.getSamplesMade(), static_cast<uint64_t>(RaceSound::kQueueAheadSeconds * dsp::kSampleRate));
@@ -63,7 +63,7 @@ TEST_F(RaceSoundTest, WithoutAPlaybackDeviceTheRaceRunsSilentlyAndSaysSoOnce) {
   EXPECT_FALSE(sound.hasDevice());
   for (int frame = 0; frame < 10; ++frame) {
     race.frame(kDt);
-    sound.update(race.getRace(), kDt, {});
+    sound.update(race.getState(), {});
   }
   sound.toggleMute();
   const std::string text = log.text();
@@ -77,15 +77,15 @@ TEST_F(RaceSoundTest, WithoutAPlaybackDeviceTheRaceRunsSilentlyAndSaysSoOnce) {
 TEST_F(RaceSoundTest, MuteTogglesAndTheVolumeReachesTheSound) {
   RaceSound sound(log.getLogger(), 80);
   race.frame(kDt);
-  sound.update(race.getRace(), kDt, {});
+  sound.update(race.getState(), {});
   EXPECT_FLOAT_EQ(sound.getParameters().volume, 0.8f);
   sound.toggleMute();
-  sound.update(race.getRace(), kDt, {});
+  sound.update(race.getState(), {});
   EXPECT_TRUE(sound.isMuted());
   EXPECT_EQ(sound.getParameters().volume, 0.0f);
   sound.setVolume(30);
   sound.toggleMute();
-  sound.update(race.getRace(), kDt, {.paused = true, .listener = Listener::Chase});
+  sound.update(race.getState(), {.paused = true, .listener = Listener::Chase});
   EXPECT_FLOAT_EQ(sound.getParameters().volume, 0.3f);
   EXPECT_TRUE(sound.getParameters().paused);
   EXPECT_EQ(sound.getParameters().listener, Listener::Chase);
@@ -123,7 +123,7 @@ TEST_F(RaceSoundTest, FeedsTheSynthesiserTheCarThroughTheLimiterAndAShift) {
   // No device: the test renders what the race sound would have played.
   RaceSound sound(log.getLogger(), 80);
   RaceLoop loop(race.getRace());
-  CarObject& car = race.getCar();
+  RaceCar& car = race.getCar();
   car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   car.shiftUp();
 
@@ -134,12 +134,12 @@ TEST_F(RaceSoundTest, FeedsTheSynthesiserTheCarThroughTheLimiterAndAShift) {
   const auto runFramesUntil = [&](float revs) {
     for (int frame = 0; frame < 20 * 60 && (frame == 0 || reportedRevs.back() < revs); ++frame) {
       loop.advance(kFrame);
-      sound.update(race.getRace(), kFrame, {});
+      sound.update(race.getState(), {});
       const SoundParameters& parameters = sound.getParameters();
       EXPECT_EQ(parameters.rpm, car.getEngine().rpm);
       EXPECT_EQ(parameters.gear, car.getGearbox().gear);
-      EXPECT_EQ(parameters.throttle, car.getThrottle());
-      EXPECT_FLOAT_EQ(parameters.speed, car.getSpeedKmh() / 3.6f);
+      EXPECT_EQ(parameters.throttle, car.getInput().controls().throttle);
+      EXPECT_EQ(parameters.speed, car.getSpeed());
       fed.push_back({parameters, kSamplesAFrame});
       reportedRevs.push_back(car.getEngine().rpm);
     }

@@ -1,4 +1,4 @@
-#include "game/sound/TyreSlip.h"
+#include "game/car/TyreSlip.h"
 
 #include "DriveTestParts.h"
 

@@ -1,6 +1,6 @@
 #include "Buffer.h"
 
-#include "FatalError.h"
+#include "framework/FatalError.h"
 #include "ResultName.h"
 
 #include <fmt/format.h>

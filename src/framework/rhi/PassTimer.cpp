@@ -1,6 +1,6 @@
 #include "PassTimer.h"
 
-#include "FatalError.h"
+#include "framework/FatalError.h"
 
 #include <fmt/format.h>
 

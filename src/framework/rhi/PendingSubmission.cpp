@@ -1,6 +1,6 @@
 #include "PendingSubmission.h"
 
-#include "FatalError.h"
+#include "framework/FatalError.h"
 #include "ResultName.h"
 
 #include <cstdint>

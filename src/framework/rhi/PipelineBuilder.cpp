@@ -1,6 +1,6 @@
 #include "PipelineBuilder.h"
 
-#include "FatalError.h"
+#include "framework/FatalError.h"
 #include "ShaderCompiler.h"
 #include "Vertex.h"
 

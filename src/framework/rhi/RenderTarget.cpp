@@ -1,6 +1,6 @@
 #include "RenderTarget.h"
 
-#include "FatalError.h"
+#include "framework/FatalError.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "ShaderCompiler.h"
 
-#include "FatalError.h"
+#include "framework/FatalError.h"
 
 #include <fmt/color.h>
 #include <fmt/format.h>

@@ -2,7 +2,7 @@
 
 #include "DeviceFeatures.h"
 #include "DeviceSelection.h"
-#include "FatalError.h"
+#include "framework/FatalError.h"
 #include "ResultName.h"
 
 #include <fmt/color.h>

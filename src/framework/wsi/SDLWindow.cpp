@@ -1,6 +1,6 @@
 #include "SDLWindow.h"
 
-#include "framework/rhi/FatalError.h"
+#include "framework/FatalError.h"
 
 #include <SDL3/SDL_vulkan.h>
 #include <spdlog/spdlog.h>

@@ -13,7 +13,7 @@ namespace orvo {
 void BenchmarkLayer::start(GameLayer& driven, int laps) {
   game = &driven;
   report.lapsAsked = laps;
-  game->setRaceDrawn(false);
+  game->getView().setRaceDrawn(false);
   Application::get()->getPassTimer().setPassTimingInterval(kPassTimingInterval);
   report.passTimingInterval = kPassTimingInterval;
 }
@@ -42,10 +42,10 @@ void BenchmarkLayer::recordLastFrame() {
                            .record = times.record,
                            .gpu = application.getPassTimer().lastFrameMilliseconds(),
                            // What the car reports, not what the sound was fed: the sound is measured against it.
-                           .rpm = game->getRace().getCar().getEngine().rpm,
+                           .rpm = game->getRace().getState().car.engineRpm,
                            .soundSample = game->getSound().getSamplesMade(),
                            // Not drawn again since the frame timed.
-                           .renderScale = game->getRenderer().getRenderScale(),
+                           .renderScale = game->getView().getRenderer().getRenderScale(),
                            .gpuFrame = application.getPassTimer().lastFrameTotalMilliseconds(),
                            .passesTimed = application.getPassTimer().lastFrameTimedPasses(),
                            .drains = times.drains});
@@ -55,8 +55,8 @@ void BenchmarkLayer::recordLastFrame() {
 
 void BenchmarkLayer::startRace() {
   phase = BenchmarkPhase::Race;
-  game->setRaceDrawn(true);
-  game->engageAutopilot(false);
+  game->getView().setRaceDrawn(true);
+  game->getSession().engageAutopilot(false);
   linePasses = game->getRace().getLapTimer().getLinePasses();
 }
 
@@ -97,7 +97,7 @@ void BenchmarkLayer::onImGui() {
 BenchmarkReport BenchmarkLayer::takeReport() {
   Application& application = *Application::get();
   report.device = application.getContext()->getDevice()->getName();
-  report.quality = std::string(qualityName(game->getQuality()));
+  report.quality = std::string(qualityName(game->getView().getQuality()));
   const VkExtent2D extent = application.getContext()->getSwapchain().getExtent();
   report.width = extent.width;
   report.height = extent.height;

@@ -1,9 +1,8 @@
 #include "Autopilot.h"
 
-#include "CarObject.h"
-#include "WheelObject.h"
+#include "RaceCar.h"
 #include "game/level/LevelData.h"
-#include "game/Speed.h"
+#include "game/core/Speed.h"
 
 #include <SDL3/SDL_events.h>
 #include <glm/geometric.hpp>
@@ -28,7 +27,7 @@ glm::vec2 planar(const glm::vec3& v) {
 
 } // namespace
 
-Autopilot::Autopilot(CarObject& driven, const level::Circuit& track, CornerCut corner)
+Autopilot::Autopilot(RaceCar& driven, const level::Circuit& track, CornerCut corner)
     : car(driven), circuit(track), line(level::drivingLine(track, level::kCarLimits, kLineStep)), cut(corner) {}
 
 float Autopilot::distanceDriven() const {
@@ -37,7 +36,7 @@ float Autopilot::distanceDriven() const {
 
 void Autopilot::drive(float deltaSeconds) {
   followLine();
-  const float speed = toMetresPerSecond(car.getSpeedKmh());
+  const float speed = car.getSpeed();
   steer(speed, lookaheadDistance(speed));
   controlSpeed(speed);
   chooseGear(deltaSeconds);
@@ -83,7 +82,7 @@ void Autopilot::steer(float speed, float lookahead) {
   const float curvature = 2.0f * std::sin(alpha) / std::max(glm::length(toTarget), 1.0f);
 
   float steering = 0.0f;
-  const float steerFactor = 1.0f - std::clamp(car.getSpeedKmh() / level::kCarLimits.steerFreeSpeedKmh, 0.0f, 1.0f);
+  const float steerFactor = 1.0f - std::clamp(toKmh(car.getSpeed()) / level::kCarLimits.steerFreeSpeedKmh, 0.0f, 1.0f);
   if (speed > 0.5f && steerFactor > 0.0f)
     steering = std::clamp(curvature * speed / (level::kCarLimits.yawRateAtRest * steerFactor), -1.0f, 1.0f);
   // The stick's X axis is positive to the right; steering is positive to the left.
@@ -120,7 +119,7 @@ void Autopilot::chooseGear(float deltaSeconds) {
     return;
   const Gearbox& gearbox = car.getGearbox();
   const Engine& engine = car.getEngine();
-  const float wheelSpeed = toMetresPerSecond(car.getSpeedKmh()) / car.getWheels()[CarObject::kRearLeft]->getRadius();
+  const float wheelSpeed = car.getSpeed() / car.getWheels()[RaceCar::kRearLeft].getRadius();
 
   // The engine pulls hardest where (1 - rpm / limiter) x ratio is largest; the revs never fall
   // below idle, so first gear is best from rest.

@@ -9,7 +9,7 @@
 
 namespace orvo {
 
-class CarObject;
+class RaceCar;
 
 // Where the autopilot deliberately leaves the line: between two distances along the lap it aims
 // far ahead, so it drives straight across the inside of the corner there.
@@ -25,7 +25,7 @@ struct CornerCut {
 // speed follows the line's target speeds, which respect the car's yaw limit and braking.
 class Autopilot {
 public:
-  Autopilot(CarObject& car, const level::Circuit& circuit, CornerCut cut = {});
+  Autopilot(RaceCar& car, const level::Circuit& circuit, CornerCut cut = {});
 
   // Decides this frame's inputs and sends those that changed to the car as events.
   void drive(float deltaSeconds);
@@ -44,7 +44,7 @@ private:
   void sendAxis(SDL_GamepadAxis axis, float value);
   void pressButton(SDL_GamepadButton button);
 
-  CarObject& car;
+  RaceCar& car;
   const level::Circuit& circuit;
   std::vector<level::DrivingLinePoint> line;
   CornerCut cut;

@@ -1,7 +1,7 @@
 #include "DrivingModel.h"
 
-#include "WheelObject.h"
 #include "game/level/LevelData.h"
+#include "game/core/Speed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,13 +41,13 @@ float DrivingModel::engineRpmAt(float rearWheelSpeed, const Gearbox& gearbox, in
 }
 
 float DrivingModel::drivenWheelSpeed(const Wheels& wheels) {
-  return (wheels[kRearLeft]->getAngularSpeed() + wheels[kRearRight]->getAngularSpeed()) / 2.0f;
+  return (wheels[kRearLeft].getAngularSpeed() + wheels[kRearRight].getAngularSpeed()) / 2.0f;
 }
 
-void DrivingModel::scaleDrivenWheelSpeed(float factor, const Wheels& wheels) {
-  for (WheelObject* wheel : wheels)
-    if (!wheel->isSteerable())
-      wheel->setAngularSpeed(wheel->getAngularSpeed() * std::clamp(factor, 0.0f, 1.0f));
+void DrivingModel::scaleDrivenWheelSpeed(float factor, Wheels& wheels) {
+  for (Wheel& wheel : wheels)
+    if (!wheel.isSteerable())
+      wheel.setAngularSpeed(wheel.getAngularSpeed() * std::clamp(factor, 0.0f, 1.0f));
 }
 
 std::optional<DownshiftOutlook> DrivingModel::downshiftOutlook(const Wheels& wheels) const {
@@ -80,31 +80,31 @@ void DrivingModel::updateEngineSpeed(float throttle, float rearWheelSpeed) {
     rpm = 0.0f;
 }
 
-DriveStep DrivingModel::step(const CarControls& controls, const Wheels& wheels, float deltaSeconds) {
+DriveStep DrivingModel::step(const CarControls& controls, Wheels& wheels, float deltaSeconds) {
   const float dt = deltaSeconds;
   const float drive = driveValue(controls.throttle);
   // Taken before this step's integration: the car moves with the speed the wheels had.
   const float rearWheelSpeed = drivenWheelSpeed(wheels);
   updateEngineSpeed(controls.throttle, rearWheelSpeed);
 
-  const float speedKmh = wheels[kRearLeft]->getRadius() * rearWheelSpeed * 3.6f;
+  const float speedKmh = toKmh(wheels[kRearLeft].getRadius() * rearWheelSpeed);
   const float steeringLoss =
       kSteeringLoss * std::abs(controls.steering) * std::min(speedKmh / kSteeringLossFullKmh, 1.0f);
   const float wheelAcceleration = drive - kRollingLoss - kBrakeLoss * controls.brake - steeringLoss;
-  for (WheelObject* wheel : wheels) {
-    if (!wheel->isSteerable())
-      wheel->setAngularSpeed(std::max(wheel->getAngularSpeed() + wheelAcceleration * dt, 0.0f));
+  for (Wheel& wheel : wheels) {
+    if (!wheel.isSteerable())
+      wheel.setAngularSpeed(std::max(wheel.getAngularSpeed() + wheelAcceleration * dt, 0.0f));
   }
 
   DriveStep result;
-  result.travel = -(wheels[kRearLeft]->getRadius() * rearWheelSpeed * dt);
-  result.speedKmh = -result.travel / dt / 1000.0f * 3600.0f;
+  result.travel = -(wheels[kRearLeft].getRadius() * rearWheelSpeed * dt);
+  result.speed = -result.travel / dt;
 
-  float steerFactor = 1.0f - std::min(1.0f, std::max(0.0f, result.speedKmh / level::kCarLimits.steerFreeSpeedKmh));
-  if (result.speedKmh == 0.0f)
+  float steerFactor = 1.0f - std::min(1.0f, std::max(0.0f, toKmh(result.speed) / level::kCarLimits.steerFreeSpeedKmh));
+  if (result.speed == 0.0f)
     steerFactor = 0.0f;
 
-  result.steerDegrees = controls.steering * WheelObject::kMaxSteerDegrees;
+  result.steerDegrees = controls.steering * Wheel::kMaxSteerDegrees;
   if (steerFactor > 0.0f)
     result.steerDegrees *= steerFactor;
 

@@ -4,6 +4,7 @@
 #include "Downshift.h"
 #include "Engine.h"
 #include "Gearbox.h"
+#include "Wheel.h"
 
 #include <array>
 #include <cstddef>
@@ -12,15 +13,13 @@
 
 namespace orvo {
 
-class WheelObject;
-
 // What one step of the driving model asks of the car's pose.
 struct DriveStep {
   // Signed distance along the car's axis, which points to its rear; never positive, as there is
   // no reverse.
   float travel = 0.0f;
-  // Never negative.
-  float speedKmh = 0.0f;
+  // Metres per second; never negative.
+  float speed = 0.0f;
   // The turn about the world's +Y, radians.
   float yaw = 0.0f;
   // The front wheels' visual steering angle.
@@ -29,19 +28,19 @@ struct DriveStep {
 
 // The car's arcade drive, a model of the game's own: turns the controls into engine speed,
 // drive-wheel speed, a distance along the car's axis and a yaw. It keeps the engine and the
-// gearbox; the wheels it drives belong to the scene.
+// gearbox; the car keeps the wheels it drives.
 class DrivingModel {
 public:
   // Order of the wheels; the rear pair is driven, the front pair steers.
   enum WheelIndex : std::size_t { kFrontLeft = 0, kFrontRight = 1, kRearLeft = 2, kRearRight = 3 };
-  using Wheels = std::array<WheelObject*, 4>;
+  using Wheels = std::array<Wheel, 4>;
   // Engine speed per unit of drive-wheel speed (rad/s) through a total ratio of 1.
   static constexpr float kRpmPerWheelSpeed = 480.0f / 6.2831855f;
 
   DrivingModel(std::unique_ptr<Engine> carEngine, std::unique_ptr<Gearbox> carGearbox);
 
   // One step: the engine's speed, the drive wheels' speed, and how far the car moves and turns.
-  DriveStep step(const CarControls& controls, const Wheels& wheels, float deltaSeconds);
+  DriveStep step(const CarControls& controls, Wheels& wheels, float deltaSeconds);
 
   void shiftUp();
   void shiftDown();
@@ -51,7 +50,7 @@ public:
   static float engineRpmAt(float rearWheelSpeed, const Gearbox& gearbox, int gear);
   // Multiplies the driven wheels' speed by `factor` (0 to 1): the car lost that much of its
   // motion to something it hit.
-  static void scaleDrivenWheelSpeed(float factor, const Wheels& wheels);
+  static void scaleDrivenWheelSpeed(float factor, Wheels& wheels);
   // The mean angular speed of the rear wheels (rad/s).
   static float drivenWheelSpeed(const Wheels& wheels);
 

@@ -1,7 +1,8 @@
 #include "Hud.h"
 
 #include "TextWrap.h"
-#include "game/car/CarObject.h"
+#include "game/car/CarState.h"
+#include "game/core/Speed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,14 +54,14 @@ void wrappedText(const std::string& text) {
 
 } // namespace
 
-CarReadout CarReadout::of(const CarObject& car) {
-  return CarReadout{.gear = car.getGearbox().gear,
-                    .speedKmh = car.getSpeedKmh(),
-                    .rpm = car.getEngine().rpm,
-                    .engineFailed = car.getEngine().failed,
-                    .downshift = car.downshiftOutlook(),
-                    .throttle = car.getThrottle(),
-                    .keyboardDriving = car.isKeyboardDriving()};
+CarReadout CarReadout::of(const CarState& car) {
+  return CarReadout{.gear = car.gear,
+                    .speedKmh = toKmh(car.speed),
+                    .rpm = car.engineRpm,
+                    .engineFailed = car.engineFailed,
+                    .downshift = car.downshift,
+                    .throttle = car.controls.throttle,
+                    .keyboardDriving = car.keyboardDriving};
 }
 
 HotLapReadout HotLapReadout::of(const HotLap& hotLap) {

@@ -15,7 +15,7 @@
 
 namespace orvo {
 
-class CarObject;
+struct CarState;
 
 // What the "Car Data" panel and the engine banner show of the car, copied once per frame.
 struct CarReadout {
@@ -28,7 +28,7 @@ struct CarReadout {
   // The keys drive rather than a game controller.
   bool keyboardDriving = true;
 
-  static CarReadout of(const CarObject& car);
+  static CarReadout of(const CarState& car);
 };
 
 // What the lap panel shows of the hot-lap tools, copied once per frame.

@@ -37,7 +37,7 @@ std::string ghostFileText(const LapTrace& trace) {
   std::string text = fmt::format("{}\n{:.9g} {:.9g}\n{}\n", kGhostFileVersion, trace.lapTime, trace.interval,
                                  trace.samples.size());
   for (const TraceSample& sample : trace.samples) {
-    const CarPose& pose = sample.pose;
+    const Pose& pose = sample.pose;
     text += fmt::format("{:.9g} {:.9g} {:.9g} {:.9g} {:.9g} {:.9g} {:.9g} {:.9g}\n", sample.distance, pose.position.x,
                         pose.position.y, pose.position.z, pose.rotation.x, pose.rotation.y, pose.rotation.z,
                         pose.rotation.w);
@@ -70,7 +70,7 @@ std::expected<LapTrace, std::string> parseGhostFile(const std::string& text) {
   trace.samples.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     TraceSample sample;
-    CarPose& pose = sample.pose;
+    Pose& pose = sample.pose;
     if (!(in >> sample.distance >> pose.position.x >> pose.position.y >> pose.position.z >> pose.rotation.x >>
           pose.rotation.y >> pose.rotation.z >> pose.rotation.w))
       return std::unexpected(in.eof() ? fmt::format("it ends after {} of its {} samples", i, count)

@@ -66,7 +66,7 @@ float HotLap::getLapDistance() const {
   return distance < 0.0f ? distance + circuit.length() : distance;
 }
 
-void HotLap::update(bool onTrack, const CarPose& car, float deltaSeconds) {
+void HotLap::update(bool onTrack, const Pose& car, float deltaSeconds) {
   lastStepSeconds = deltaSeconds;
   progress.update(planar(car.position));
   if (laps.getLinePasses() != seenLinePasses) {
@@ -89,7 +89,7 @@ void HotLap::update(bool onTrack, const CarPose& car, float deltaSeconds) {
   knownBest = laps.getBestLapTime();
 }
 
-void HotLap::startLap(const CarPose& car) {
+void HotLap::startLap(const Pose& car) {
   settleLapLoss();
   lapLoss.reset();
   lapOffTrackSeconds = 0.0f;
@@ -99,7 +99,7 @@ void HotLap::startLap(const CarPose& car) {
   sectors.start();
 }
 
-void HotLap::finishLap(const CarPose& car) {
+void HotLap::finishLap(const Pose& car) {
   const float lapTime = laps.getLastLapTime();
   LapTrace trace = recorder.finish(lapTime, progress.driven() - lapOrigin, car);
   sectors.finish(lapTime);
@@ -127,7 +127,7 @@ void HotLap::finishLap(const CarPose& car) {
     setReference(std::move(trace));
 }
 
-void HotLap::carReset(const CarPose& car) {
+void HotLap::carReset(const Pose& car) {
   settleLapLoss();
   lapLoss.reset();
   lapOpen = false;
@@ -187,7 +187,7 @@ std::optional<float> HotLap::getLiveDelta() const {
   return laps.getLapTime() - reference->timeAt(distance);
 }
 
-std::optional<CarPose> HotLap::getGhostPose() const {
+std::optional<Pose> HotLap::getGhostPose() const {
   // The trace holds the car where each step found it. The car is drawn after this frame's update
   // has moved it on by one step, so the ghost is drawn one step on as well.
   const float time = laps.getLapTime() + lastStepSeconds;

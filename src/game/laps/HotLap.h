@@ -55,9 +55,9 @@ public:
   // The trace of the record lap, if its file is there and sound; otherwise none, with a warning.
   // A file that is there but cannot be read is left alone for the rest of the run.
   void loadGhost();
-  void update(bool onTrack, const CarPose& car, float deltaSeconds);
+  void update(bool onTrack, const Pose& car, float deltaSeconds);
   // The car is back on the grid and the lap waits for the line.
-  void carReset(const CarPose& car);
+  void carReset(const Pose& car);
   // The record is gone, so is its ghost: the file is deleted (unless it is left alone) and no lap
   // is the reference.
   void forgetRecord();
@@ -70,7 +70,7 @@ public:
   // The lap time minus the reference's at the same distance: negative when ahead.
   std::optional<float> getLiveDelta() const;
   // Where the reference lap's car was at the same time into its lap, while it is still on its lap.
-  std::optional<CarPose> getGhostPose() const;
+  std::optional<Pose> getGhostPose() const;
   std::array<SectorReadout, kSectorCount> getSectors() const;
   const std::optional<LapLoss>& getLapLoss() const { return lapLoss; }
   const LapProgress& getProgress() const { return progress; }
@@ -82,8 +82,8 @@ public:
   std::optional<float> getTheoreticalBest() const;
 
 private:
-  void startLap(const CarPose& car);
-  void finishLap(const CarPose& car);
+  void startLap(const Pose& car);
+  void finishLap(const Pose& car);
   void setReference(LapTrace trace);
   void followTrackLimits(bool onTrack, float deltaSeconds);
   void settleLapLoss();

@@ -21,9 +21,9 @@ float LapTrace::sampleTime(size_t index) const {
   return index + 1 == samples.size() ? lapTime : static_cast<float>(index) * interval;
 }
 
-CarPose LapTrace::poseAt(float time) const {
+Pose LapTrace::poseAt(float time) const {
   if (samples.size() < 2)
-    return samples.empty() ? CarPose{} : samples.front().pose;
+    return samples.empty() ? Pose{} : samples.front().pose;
   // The fixed moments come first; the line follows the last of them.
   const size_t lastFixed = samples.size() - 2;
   const float lastFixedTime = sampleTime(lastFixed);
@@ -54,14 +54,14 @@ LapRecorder::LapRecorder(float interval) {
   trace.interval = interval;
 }
 
-void LapRecorder::start(float distance, const CarPose& pose) {
+void LapRecorder::start(float distance, const Pose& pose) {
   trace = LapTrace{.interval = trace.interval};
   last = {distance, pose};
   lastTime = 0.0f;
   trace.samples.push_back(last);
 }
 
-void LapRecorder::record(float lapTime, float distance, const CarPose& pose) {
+void LapRecorder::record(float lapTime, float distance, const Pose& pose) {
   // A car that slid backwards has not undone the distance it drove: the trace stays ordered.
   const TraceSample now{std::max(distance, last.distance), pose};
   for (float moment = static_cast<float>(trace.samples.size()) * trace.interval; moment <= lapTime;
@@ -73,7 +73,7 @@ void LapRecorder::record(float lapTime, float distance, const CarPose& pose) {
   lastTime = lapTime;
 }
 
-LapTrace LapRecorder::finish(float lapTime, float distance, const CarPose& pose) {
+LapTrace LapRecorder::finish(float lapTime, float distance, const Pose& pose) {
   record(lapTime, distance, pose);
   trace.lapTime = lapTime;
   trace.samples.push_back(last);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/core/Pose.h"
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -7,15 +9,10 @@
 
 namespace orvo {
 
-struct CarPose {
-  glm::vec3 position{0.0f};
-  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-};
-
 // One moment of a recorded lap: how far along the lap the car was, and where.
 struct TraceSample {
   float distance = 0.0f;
-  CarPose pose;
+  Pose pose;
 };
 
 // A lap recorded at a fixed rate: sample i is the moment i x interval seconds after the line, and
@@ -30,7 +27,7 @@ struct LapTrace {
   float sampleTime(size_t index) const;
 
   // Where the car was `time` seconds into the lap (held at the ends).
-  CarPose poseAt(float time) const;
+  Pose poseAt(float time) const;
   // When the car reached `distance`; past the lap's end, the lap time.
   float timeAt(float distance) const;
 };
@@ -42,10 +39,10 @@ public:
   explicit LapRecorder(float interval = 0.05f);
 
   // The car at the line, lap time 0.
-  void start(float distance, const CarPose& pose);
-  void record(float lapTime, float distance, const CarPose& pose);
+  void start(float distance, const Pose& pose);
+  void record(float lapTime, float distance, const Pose& pose);
   // The lap's last moment; the trace holds every fixed moment up to it, and it.
-  LapTrace finish(float lapTime, float distance, const CarPose& pose);
+  LapTrace finish(float lapTime, float distance, const Pose& pose);
 
 private:
   LapTrace trace;

@@ -4,18 +4,22 @@
 
 namespace orvo {
 
-class GameObject;
+// What a body of the race's physics world stands for. The one place where Bullet's untyped user
+// index is written and read.
+enum class BodyRole { Scenery = -1, Car = 1, Board = 999 };
 
-// The one place where the physics world's untyped user pointers are written and read: every
-// tagged body points at the game object it stands for.
-inline void setBodyOwner(btCollisionObject& body, GameObject* owner) {
-  body.setUserPointer(owner);
+inline void setBodyRole(btCollisionObject& body, BodyRole role) {
+  body.setUserIndex(static_cast<int>(role));
 }
-inline GameObject* bodyOwner(const btCollisionObject& body) {
-  return static_cast<GameObject*>(body.getUserPointer());
+inline BodyRole bodyRole(const btCollisionObject& body) {
+  switch (body.getUserIndex()) {
+  case static_cast<int>(BodyRole::Car):
+    return BodyRole::Car;
+  case static_cast<int>(BodyRole::Board):
+    return BodyRole::Board;
+  default:
+    return BodyRole::Scenery;
+  }
 }
-
-// Foam boards carry this user index so the contact scan can tell them from everything else.
-inline constexpr int kBoardUserIndex = 999;
 
 } // namespace orvo

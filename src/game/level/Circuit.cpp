@@ -1,6 +1,6 @@
 #include "Circuit.h"
 
-#include "game/Speed.h"
+#include "game/core/Speed.h"
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>

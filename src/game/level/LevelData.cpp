@@ -1,10 +1,17 @@
 #include "LevelData.h"
 
+#include "game/core/PoseMath.h"
+
 #include <glm/trigonometric.hpp>
 
 #include <cmath>
 
 namespace orvo::level {
+
+glm::mat4 mountainModel() {
+  return glm::translate(glm::mat4(1.0f), kMountainPosition) *
+         glm::mat4_cast(yawRotation(glm::radians(kMountainYawDegrees))) * glm::scale(glm::mat4(1.0f), kMountainScale);
+}
 
 glm::vec2 mountainGroundPosition(int column, int row) {
   // The grid is centred on the object's origin, then scaled, turned about +Y and moved.
@@ -13,6 +20,21 @@ glm::vec2 mountainGroundPosition(int column, int row) {
   const float yaw = glm::radians(kMountainYawDegrees);
   return {kMountainPosition.x + std::cos(yaw) * x + std::sin(yaw) * z,
           kMountainPosition.z - std::sin(yaw) * x + std::cos(yaw) * z};
+}
+
+std::vector<Pose> boardPoses() {
+  std::vector<Pose> poses;
+  for (const BoardPlacement& row : kBoardTable)
+    poses.push_back({row.position, yawRotation(glm::radians(row.rotationDegrees))});
+  return poses;
+}
+
+std::vector<Pose> barrierPoses() {
+  std::vector<Pose> poses;
+  poses.reserve(kBarrierTable.size());
+  for (const BarrierPlacement& row : kBarrierTable)
+    poses.push_back({{row.x, row.y, row.z}, yawRotation(row.angle)});
+  return poses;
 }
 
 const std::array<BoardPlacement, 6> kBoardTable{{

@@ -2,11 +2,14 @@
 
 #include "Circuit.h"
 #include "framework/ShadowCascades.h"
+#include "game/core/Pose.h"
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <array>
+#include <vector>
 
 namespace orvo::level {
 
@@ -40,6 +43,9 @@ inline constexpr glm::vec3 kMountainPosition{kWorldCentre.x, -12.0f, kWorldCentr
 inline constexpr float kMountainYawDegrees = -61.0f;
 inline constexpr glm::vec3 kMountainScale{4.5f, 2.9f, 4.4f};
 
+// The mountains' model transform: the grid placed as above (translate x rotate x scale).
+glm::mat4 mountainModel();
+
 // Where the mountains' grid vertex (column, row), that is height-map texel (column, row), lies on
 // the ground (x, z) once the transform above has placed it.
 glm::vec2 mountainGroundPosition(int column, int row);
@@ -56,5 +62,12 @@ extern const std::array<BoardPlacement, 6> kBoardTable;
 inline constexpr int kBarrierCount = 257;
 // Generated from the circuit (deriveBarrierRow); a test keeps the two in step.
 extern const std::array<BarrierPlacement, kBarrierCount> kBarrierTable;
+
+// Where the boards (kBoardTable's order) and the barriers (kBarrierTable's) stand.
+std::vector<Pose> boardPoses();
+std::vector<Pose> barrierPoses();
+
+// The car's place on the grid: at the origin, facing -Z.
+inline const Pose kGridPose{};
 
 } // namespace orvo::level

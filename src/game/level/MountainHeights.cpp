@@ -1,14 +1,13 @@
 #include "MountainHeights.h"
 
 #include "LevelData.h"
-#include "RaceObjects.h"
 
 #include <algorithm>
 
 namespace orvo {
 
 MountainHeights::MountainHeights(HeightmapFile heightmap)
-    : model(GameObject(mountainTerrainInfo({}, {})).modelMatrix()), toGrid(glm::inverse(model)),
+    : model(level::mountainModel()), toGrid(glm::inverse(model)),
       map(std::move(heightmap)) {}
 
 float MountainHeights::heightUnder(float x, float z) const {

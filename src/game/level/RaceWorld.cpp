@@ -2,7 +2,6 @@
 
 #include "BodyTags.h"
 #include "LevelData.h"
-#include "framework/GameObject.h"
 
 #include <algorithm>
 
@@ -25,7 +24,7 @@ btVector3 toBullet(const glm::vec3& v) {
 btQuaternion toBullet(const glm::quat& q) {
   return {q.x, q.y, q.z, q.w};
 }
-btTransform toBullet(const BodyPlacement& placement) {
+btTransform toBullet(const Pose& placement) {
   return btTransform(toBullet(placement.rotation), toBullet(placement.position));
 }
 
@@ -74,14 +73,13 @@ RaceWorld::RaceWorld(const RaceWorldInfo& info) {
   carBody = makeBody(kCarMass, btTransform(btQuaternion::getIdentity(), toBullet(info.carStart)), carShape.get());
   carBody->setCollisionFlags(carBody->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   carBody->setActivationState(DISABLE_DEACTIVATION);
-  setBodyOwner(*carBody, info.car);
+  setBodyRole(*carBody, BodyRole::Car);
   world->addRigidBody(carBody, kCarGroup, kCarMask);
 
   for (size_t i = 0; i < info.boards.size(); ++i) {
     boardShapes.push_back(std::make_unique<btBoxShape>(btVector3(2.0f, kBoardBoxHalfHeight, 0.5f)));
     auto* body = makeBody(0.0f, toBullet(info.boards[i]), boardShapes.back().get());
-    body->setUserIndex(kBoardUserIndex);
-    setBodyOwner(*body, i < info.boardObjects.size() ? info.boardObjects[i] : nullptr);
+    setBodyRole(*body, BodyRole::Board);
     world->addRigidBody(body);
     boardBodies.push_back(body);
   }
@@ -177,7 +175,7 @@ ContactReport RaceWorld::scanContacts(float carSpeedKmh, const glm::vec3& carAxi
       }
     }
 
-    if (other->getUserIndex() == kBoardUserIndex && contacts >= 1 && isStatic(*other)) {
+    if (bodyRole(*other) == BodyRole::Board && contacts >= 1 && isStatic(*other)) {
       auto* board = const_cast<btRigidBody*>(btRigidBody::upcast(other));
       if (board != nullptr && std::ranges::find(boardsToSmash, board) == boardsToSmash.end())
         boardsToSmash.push_back(board);
@@ -196,7 +194,7 @@ void RaceWorld::smashBoard(btRigidBody& board, float carSpeedKmh, const glm::vec
   world->removeRigidBody(&board);
   // The standing board's box is centred on the board's foot and reaches 3 m into the ground meshes;
   // a flying box that starts there is pushed out sideways and sinks through the ground. The flying
-  // board's body is lifted to stand on the foot instead (updateSmashedBoards draws the board at
+  // board's body is lifted to stand on the foot instead (boardPoses gives the board at
   // the foot again).
   const btTransform lifted = board.getWorldTransform() * kFootToBoxCentre;
   board.setWorldTransform(lifted);
@@ -218,25 +216,26 @@ void RaceWorld::smashBoard(btRigidBody& board, float carSpeedKmh, const glm::vec
   board.applyTorqueImpulse(btVector3(0.5f * s, 0.2f * s, 0.3f * s));
 }
 
-void RaceWorld::updateSmashedBoards() {
-  for (btRigidBody* body : boardBodies) {
-    GameObject* owner = bodyOwner(*body);
-    if (isStatic(*body) || owner == nullptr)
-      continue;
+std::vector<Pose> RaceWorld::boardPoses() const {
+  std::vector<Pose> poses;
+  poses.reserve(boardBodies.size());
+  for (const btRigidBody* body : boardBodies) {
     btTransform transform;
     body->getMotionState()->getWorldTransform(transform);
-    transform = transform * kFootToBoxCentre.inverse();
+    // A smashed board flies about its box's centre; a standing one stands on its foot.
+    if (!isStatic(*body))
+      transform = transform * kFootToBoxCentre.inverse();
     const btVector3& origin = transform.getOrigin();
     const btQuaternion rotation = transform.getRotation();
-    owner->setPosition({origin.x(), origin.y(), origin.z()});
-    owner->setRotation(glm::quat(rotation.w(), rotation.x(), rotation.y(), rotation.z()));
+    poses.push_back({{origin.x(), origin.y(), origin.z()}, glm::quat(rotation.w(), rotation.x(), rotation.y(), rotation.z())});
   }
+  return poses;
 }
 
 bool RaceWorld::finishLineOccupied() const {
   const auto& overlapping = finishLine->getOverlappingPairs();
   for (int i = 0; i < overlapping.size(); ++i) {
-    if (bodyOwner(*overlapping[i]) != nullptr)
+    if (bodyRole(*overlapping[i]) != BodyRole::Scenery)
       return true;
   }
   return false;

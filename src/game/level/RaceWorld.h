@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CollisionMesh.h"
+#include "game/core/Pose.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
@@ -13,24 +14,14 @@
 
 namespace orvo {
 
-class GameObject;
-
-// A body's place in the world: position and rotation.
-struct BodyPlacement {
-  glm::vec3 position{0.0f};
-  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-};
-
-// Everything the physics world is built from: the collider meshes of the models, where the boards
-// and barriers stand, and the game objects the car and the boards stand for.
+// Everything the physics world is built from: the collider meshes of the models, and where the
+// car, the boards and the barriers stand.
 struct RaceWorldInfo {
   const CollisionMesh* track = nullptr;
   const CollisionMesh* terrain = nullptr;
   const CollisionMesh* barrier = nullptr;
-  std::vector<BodyPlacement> barriers;
-  std::vector<BodyPlacement> boards;
-  std::vector<GameObject*> boardObjects; // parallel to boards
-  GameObject* car = nullptr;
+  std::vector<Pose> barriers;
+  std::vector<Pose> boards;
   glm::vec3 carStart{0.0f};
 };
 
@@ -61,9 +52,9 @@ public:
   // (smashed into flying debris along the car's axis).
   ContactReport scanContacts(float carSpeedKmh, const glm::vec3& carAxis, spdlog::logger& logger);
   void step(float deltaSeconds) { world->stepSimulation(deltaSeconds, 2, 1.0f / 120.0f); }
-  // Copies every smashed board's pose to its game object.
-  void updateSmashedBoards();
-  // True while an object with an owner (the car or a flying board) overlaps the finish line.
+  // Where every board is, standing or flying, in the order they were placed.
+  std::vector<Pose> boardPoses() const;
+  // True while the car or a board overlaps the finish line.
   bool finishLineOccupied() const;
   void resetCarBody();
 

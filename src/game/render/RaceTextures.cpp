@@ -4,7 +4,7 @@
 #include "TextureUpload.h"
 #include "framework/AssetManifest.h"
 #include "framework/TextureFile.h"
-#include "framework/rhi/FatalError.h"
+#include "framework/FatalError.h"
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>

@@ -1,6 +1,6 @@
 #include "TerrainGrid.h"
 
-#include "framework/rhi/FatalError.h"
+#include "framework/FatalError.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #include "TerrainLod.h"
 
-#include "framework/rhi/FatalError.h"
+#include "framework/FatalError.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #include "TextureSlots.h"
 
-#include "framework/rhi/FatalError.h"
+#include "framework/FatalError.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "TextureUpload.h"
 
 #include "framework/rhi/Buffer.h"
-#include "framework/rhi/FatalError.h"
+#include "framework/FatalError.h"
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>

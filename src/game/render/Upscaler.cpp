@@ -1,6 +1,6 @@
 #include "Upscaler.h"
 
-#include "framework/rhi/FatalError.h"
+#include "framework/FatalError.h"
 #include "framework/rhi/PipelineBuilder.h"
 
 #include <algorithm>

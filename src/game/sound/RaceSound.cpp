@@ -1,7 +1,5 @@
 #include "RaceSound.h"
 
-#include "game/Race.h"
-#include "game/Speed.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,8 +33,8 @@ void RaceSound::toggleMute() {
   logger->info("Sound is now {}", muted ? "MUTED" : "ON");
 }
 
-void RaceSound::update(Race& race, float deltaSeconds, View view) {
-  readRace(race, deltaSeconds, view);
+void RaceSound::update(const RaceState& race, View view) {
+  readRace(race, view);
   if (output)
     topUp();
   else
@@ -48,24 +46,24 @@ void RaceSound::clearEvents() {
   parameters.boardsSmashed = 0;
 }
 
-void RaceSound::readRace(Race& race, float deltaSeconds, View view) {
-  const CarObject& car = race.getCar();
-  const float speed = toMetresPerSecond(car.getSpeedKmh());
-  parameters.rpm = car.getEngine().rpm;
-  parameters.throttle = car.getThrottle();
-  parameters.gear = car.getGearbox().gear;
-  parameters.engineFailed = car.getEngine().failed;
-  parameters.speed = speed;
-  parameters.offAsphalt = race.getLapTimer().isOffTrack();
+void RaceSound::readRace(const RaceState& race, View view) {
+  const CarState& car = race.car;
+  parameters.rpm = car.engineRpm;
+  parameters.throttle = car.controls.throttle;
+  parameters.gear = car.gear;
+  parameters.engineFailed = car.engineFailed;
+  parameters.speed = car.speed;
+  parameters.offAsphalt = race.lap.offTrack;
   parameters.listener = view.listener;
   parameters.paused = view.paused;
   parameters.volume = muted ? 0.0f : volume;
-  if (!view.paused)
-    parameters.slip = tyreSlip.update(car.getAxis(), speed, deltaSeconds);
+  parameters.slip = car.tyreSlip;
   // Hits wait for the next block of sound, however many frames pass before the device needs one.
-  const RaceImpacts impacts = race.takeImpacts();
-  parameters.impactSpeed = std::max(parameters.impactSpeed, impacts.barrierSpeed);
-  parameters.boardsSmashed += impacts.boardsSmashed;
+  if (race.barrierHits != barrierHitsHeard)
+    parameters.impactSpeed = std::max(parameters.impactSpeed, race.lastHitSpeed);
+  parameters.boardsSmashed += std::max(race.boardsSmashed - boardsSmashedHeard, 0);
+  barrierHitsHeard = race.barrierHits;
+  boardsSmashedHeard = race.boardsSmashed;
 }
 
 void RaceSound::topUp() {

@@ -2,8 +2,8 @@
 
 #include "RaceSynth.h"
 #include "SoundParameters.h"
-#include "TyreSlip.h"
 #include "framework/AudioOutput.h"
+#include "game/race/RaceState.h"
 
 #include <spdlog/logger.h>
 
@@ -13,10 +13,8 @@
 
 namespace orvo {
 
-class Race;
-
 // The race's sound on the default playback device. Once a frame, on the main thread, it reads the
-// race into the synthesiser's parameters and renders just enough sound to keep kQueueAheadSeconds
+// race's state into the synthesiser's parameters and renders just enough sound to keep kQueueAheadSeconds
 // queued for the device, which plays them on its own thread. Without a device the race runs
 // silently.
 class RaceSound {
@@ -38,7 +36,7 @@ public:
   // Opens the default playback device, saying in the log what it plays on or why it stays silent.
   RaceSound(std::shared_ptr<spdlog::logger> logger, int volumePercent);
 
-  void update(Race& race, float deltaSeconds, View view);
+  void update(const RaceState& race, View view);
 
   // 0 to 100.
   void setVolume(int percent);
@@ -54,14 +52,16 @@ public:
   const SoundParameters& getParameters() const { return parameters; }
 
 private:
-  void readRace(Race& race, float deltaSeconds, View view);
+  void readRace(const RaceState& race, View view);
   void topUp();
   void clearEvents();
 
   std::shared_ptr<spdlog::logger> logger;
   std::unique_ptr<AudioOutput> output;
   RaceSynth synth;
-  TyreSlip tyreSlip;
+  // The race's hit counts when it was last read: the hits since then are new.
+  int barrierHitsHeard = 0;
+  int boardsSmashedHeard = 0;
   SoundParameters parameters;
   float volume = 0.8f;
   bool muted = false;

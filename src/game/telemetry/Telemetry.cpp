@@ -2,19 +2,20 @@
 
 #include "TelemetryFile.h"
 #include "framework/SaveFile.h"
-#include "game/car/CarObject.h"
+#include "game/car/CarState.h"
+#include "game/core/Speed.h"
 #include "game/laps/HotLap.h"
 #include "game/laps/LapTimer.h"
 
 namespace orvo {
 
-TelemetrySample carSample(const CarObject& car) {
-  return {.speedKmh = car.getSpeedKmh(),
-          .rpm = car.getEngine().rpm,
-          .gear = car.getGearbox().gear,
-          .throttle = car.getThrottle(),
-          .brake = car.getBrake(),
-          .steering = car.getSteering()};
+TelemetrySample carSample(const CarState& car) {
+  return {.speedKmh = toKmh(car.speed),
+          .rpm = car.engineRpm,
+          .gear = car.gear,
+          .throttle = car.controls.throttle,
+          .brake = car.controls.brake,
+          .steering = car.controls.steering};
 }
 
 Telemetry::Telemetry(std::shared_ptr<spdlog::logger> log, std::filesystem::path recordFile)

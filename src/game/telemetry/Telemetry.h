@@ -11,12 +11,12 @@
 
 namespace orvo {
 
-class CarObject;
+struct CarState;
 class HotLap;
 class LapTimer;
 
 // The car's channels now; where it is along the lap and when are filled in by the telemetry.
-TelemetrySample carSample(const CarObject& car);
+TelemetrySample carSample(const CarState& car);
 
 // The run's telemetry: every lap timed from the line to the line and still valid there is kept,
 // the last kKeptLaps of them, with the reference lap (the fastest one, the record's read from its

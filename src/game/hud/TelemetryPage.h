@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LapComparison.h"
-#include "Telemetry.h"
+#include "game/telemetry/LapComparison.h"
+#include "game/telemetry/Telemetry.h"
 
 #include <spdlog/logger.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TelemetryLap.h"
+#include "game/telemetry/TelemetryLap.h"
 
 namespace orvo {
 

@@ -7,10 +7,12 @@
 #include "TerrainObject.h"
 #include "TrackObject.h"
 #include "framework/Model.h"
-#include "game/car/CarObject.h"
-#include "game/car/CockpitObject.h"
-#include "game/car/SteeringWheelObject.h"
-#include "game/car/WheelObject.h"
+#include "CarObject.h"
+#include "CockpitObject.h"
+#include "SteeringWheelObject.h"
+#include "WheelObject.h"
+#include "game/level/CollisionMesh.h"
+#include "game/race/RaceState.h"
 #include "game/render/RacePipelines.h"
 
 #include <array>
@@ -51,8 +53,11 @@ using ObjectSink = std::function<GameObject*(std::unique_ptr<GameObject>)>;
 // level data, and clears the culling flag of those that are always drawn.
 RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, const RacePipelines& pipelines);
 
-// A rotation about +Y.
-glm::quat yawRotation(float radians);
+// A model's triangles for the physics world.
+CollisionMesh collisionMesh(const Geometry& geometry);
+
+// Poses the car and its parts and the boards as the race's state says.
+void showRaceState(const RaceObjects& objects, const RaceState& state);
 
 // The "Mountain Terrain" height-map object's creation record: where the mountains stand.
 GameObjectCreateInfo mountainTerrainInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> grid);

@@ -1,53 +1,36 @@
 #include "Race.h"
 
-#include "Speed.h"
-#include "framework/Geometry.h"
-#include "framework/rhi/FatalError.h"
-#include "game/car/Engine.h"
+#include "game/core/Speed.h"
 #include "game/laps/GhostFile.h"
+#include "game/level/LevelData.h"
 #include "game/telemetry/TelemetryFile.h"
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace orvo {
 
-CollisionMesh collisionMesh(const Geometry& geometry) {
-  CollisionMesh mesh;
-  mesh.positions.reserve(geometry.getVertices().size());
-  for (const Vertex& vertex : geometry.getVertices())
-    mesh.positions.push_back(vertex.position);
-  mesh.indices = geometry.getIndices();
-  return mesh;
+RaceWorldInfo Race::worldInfo(const RaceCollisionMeshes& meshes) {
+  return {.track = &meshes.track,
+          .terrain = &meshes.terrain,
+          .barrier = &meshes.barrier,
+          .barriers = level::barrierPoses(),
+          .boards = level::boardPoses(),
+          .carStart = level::kGridPose.position};
 }
 
-RaceWorldInfo Race::worldInfo(const RaceObjects& objects, const RaceCollisionMeshes& meshes) {
-  RaceWorldInfo info;
-  info.track = &meshes.track;
-  info.terrain = &meshes.terrain;
-  info.barrier = &meshes.barrier;
-  info.car = objects.car;
-  info.carStart = objects.car->getPosition();
-  for (BoardObject* board : objects.boards) {
-    info.boards.push_back({board->getPosition(), board->getRotation()});
-    info.boardObjects.push_back(board);
-  }
-  for (BarrierObject* barrier : objects.barriers)
-    info.barriers.push_back({barrier->getPosition(), barrier->getRotation()});
-  return info;
-}
-
-Race::Race(const RaceObjects& raceObjects, const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> log,
-           std::filesystem::path recordFile)
-    : objects(raceObjects), logger(std::move(log)), valley(meshes.valley), world(worldInfo(raceObjects, meshes)),
+Race::Race(const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> log, std::filesystem::path recordFile)
+    : logger(std::move(log)), valley(meshes.valley),
+      car(level::kGridPose, std::make_unique<Engine>(), std::make_unique<Gearbox>()), world(worldInfo(meshes)),
       laps(logger, std::move(recordFile)),
       hotLap(level::Circuit::race(), laps, logger, ghostFileBeside(laps.getHighscorePath())),
       telemetry(logger, telemetryFileBeside(laps.getHighscorePath())) {
   if (!valley)
-    fatalError("The race needs the valley's edge");
+    throw std::invalid_argument("The race needs the valley's edge");
   const auto& box = static_cast<const btBoxShape&>(*world.getCarBody().getCollisionShape());
   const btVector3 half = box.getHalfExtentsWithMargin();
   carReach = std::hypot(half.x(), half.z());
@@ -55,6 +38,7 @@ Race::Race(const RaceObjects& raceObjects, const RaceCollisionMeshes& meshes, st
     hotLap.forgetRecord();
     telemetry.forgetRecord();
   });
+  publish(0.0f, {});
 }
 
 void Race::holdInValley(const glm::vec3& position, ContactReport& contacts) {
@@ -67,15 +51,15 @@ void Race::holdInValley(const glm::vec3& position, ContactReport& contacts) {
 }
 
 ContactReport Race::step(float deltaSeconds) {
-  CarObject& car = *objects.car;
   const glm::vec3 position = car.getPosition();
   const glm::quat rotation = car.getRotation();
 
   world.syncCar(position, rotation);
   world.detectCollisions();
-  ContactReport contacts = world.scanContacts(car.getSpeedKmh(), car.getAxis(), *logger);
+  ContactReport contacts = world.scanContacts(toKmh(car.getSpeed()), car.getAxis(), *logger);
   holdInValley(position, contacts);
-  noteImpacts(contacts, deltaSeconds);
+  RaceImpacts impacts;
+  noteImpacts(contacts, deltaSeconds, impacts);
   if (contacts.pushed) {
     // A little more than the penetration, so the car ends clear of the wall.
     const glm::vec3 pushedOut = position + 1.01f * contacts.push;
@@ -87,45 +71,61 @@ ContactReport Race::step(float deltaSeconds) {
       car.meetWall(glm::normalize(contacts.push));
   }
   world.step(deltaSeconds);
-  world.updateSmashedBoards();
   laps.update(contacts.onTrack, world.finishLineOccupied(), car.getRotation(), deltaSeconds);
   const float drivenBefore = hotLap.getProgress().driven();
   hotLap.update(contacts.onTrack, {car.getPosition(), car.getRotation()}, deltaSeconds);
   laps.carProgressed(hotLap.getProgress().driven() - drivenBefore);
-  telemetry.update(laps, hotLap, carSample(car));
+  telemetry.update(laps, hotLap, carSample(state.car));
   // The contacts were found where the last step left the car; now it moves on for this one.
   car.step(deltaSeconds);
+  publish(deltaSeconds, impacts);
   return contacts;
 }
 
-void Race::noteImpacts(const ContactReport& contacts, float deltaSeconds) {
-  const CarObject& car = *objects.car;
+void Race::noteImpacts(const ContactReport& contacts, float deltaSeconds, RaceImpacts& impacts) {
   secondsOffBarriers += deltaSeconds;
   if (contacts.pushed && glm::length(contacts.push) > 0.0f) {
     // Leaning on a barrier, the car is pushed out in some steps and not in others: only contact
     // after a while clear of the barriers is a new hit.
     if (secondsOffBarriers > kSecondsBetweenHits) {
       // The car moves towards its nose (-axis) and the push points out of the barrier.
-      const glm::vec3 velocity = -car.getAxis() * toMetresPerSecond(car.getSpeedKmh());
-      const float into = -glm::dot(velocity, glm::normalize(contacts.push));
-      impacts.barrierSpeed = std::max(impacts.barrierSpeed, into);
+      const glm::vec3 velocity = -car.getAxis() * car.getSpeed();
+      impacts.barrierSpeed = std::max(0.0f, -glm::dot(velocity, glm::normalize(contacts.push)));
     }
     secondsOffBarriers = 0.0f;
   }
-  impacts.boardsSmashed += contacts.boardsSmashed;
+  impacts.boardsSmashed = contacts.boardsSmashed;
 }
 
-RaceImpacts Race::takeImpacts() {
-  return std::exchange(impacts, RaceImpacts{});
+void Race::publish(float deltaSeconds, const RaceImpacts& impacts) {
+  if (deltaSeconds > 0.0f) {
+    ++state.step;
+    state.seconds += deltaSeconds;
+  }
+  state.car = car.state();
+  state.boards = world.boardPoses();
+  state.lap = {.running = laps.isLapTimerRunning(),
+               .lapSeconds = laps.getLapTime(),
+               .lapValid = laps.isLapValid(),
+               .offTrack = laps.isOffTrack(),
+               .linePasses = laps.getLinePasses(),
+               .distance = laps.getClockDistance()};
+  state.impacts = impacts;
+  if (impacts.barrierSpeed > 0.0f) {
+    ++state.barrierHits;
+    state.lastHitSpeed = impacts.barrierSpeed;
+  }
+  state.boardsSmashed += impacts.boardsSmashed;
 }
 
 void Race::manualReset() {
   logger->info("Manual Reset Requested");
   laps.resetLap();
   world.resetCarBody();
-  objects.car->resetToSpawn();
-  objects.car->getEngine().repair();
-  hotLap.carReset({objects.car->getPosition(), objects.car->getRotation()});
+  car.resetToSpawn();
+  car.getEngine().repair();
+  hotLap.carReset({car.getPosition(), car.getRotation()});
+  publish(0.0f, {});
 }
 
 } // namespace orvo

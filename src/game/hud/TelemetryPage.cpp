@@ -1,6 +1,6 @@
 #include "TelemetryPage.h"
 
-#include "TelemetryCsv.h"
+#include "game/telemetry/TelemetryCsv.h"
 #include "game/car/Gearbox.h"
 #include "game/hud/Hud.h"
 

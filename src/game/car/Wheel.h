@@ -1,14 +1,8 @@
 #pragma once
 
-#include "KindCreateInfo.h"
-#include "game/render/RaceObject.h"
-#include "game/render/RaceObjectKinds.h"
+#include "game/core/Pose.h"
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
-#include <cstdint>
-#include <memory>
+#include <glm/vec3.hpp>
 
 namespace orvo {
 
@@ -19,29 +13,29 @@ inline const glm::vec3 kFrontRightMountPoint{0.86215f, -0.23878f, -1.2081f};
 inline const glm::vec3 kRearLeftMountPoint{0.645f, -0.238f, 1.44f};
 inline const glm::vec3 kRearRightMountPoint{-0.645f, -0.238f, 1.44f};
 
-// One of the car's four wheels. Its model is authored in the car's model space, so its pose is
-// the car's transform with the wheel's own steering and rolling applied about its hub.
-class WheelObject : public RaceObject {
+// One of the car's four wheels: its speed, how far it has rolled and steered, and how worn its
+// tyre is. Its model is authored in the car's model space, so its pose is the car's transform
+// with the wheel's own steering and rolling applied about its hub.
+class Wheel {
 public:
-  static constexpr uint32_t kKind = kWheelKind.kind;
-  static constexpr const char* kName = kWheelKind.name;
   // Full lock of a steerable wheel.
   static constexpr float kMaxSteerDegrees = 15.0f;
-  // The third material factor of a fresh tyre, and what a second of full slide takes from it.
+  // The shine of a fresh tyre, and what a second of full slide takes from it.
   static constexpr float kFreshShine = 0.3f;
   static constexpr float kShineLostPerSlideSecond = 0.03f;
   // From this speed on, full brake or full lock is a full slide.
   static constexpr float kFullSlideKmh = 100.0f;
 
   // Only the front wheels steer; hub is the mount point in the car's model space.
-  WheelObject(const GameObjectCreateInfo& info, bool isFront, const glm::vec3& hub);
+  Wheel(bool isFront, const glm::vec3& hub);
 
   // Rolls the wheel by the distance the car moved and carries it with the car; steerDegrees turns
   // a steerable wheel about its hub.
-  void updatePose(float travel, const glm::vec3& carPosition, const glm::quat& carRotation, float steerDegrees);
-
+  void roll(float travel, const Pose& car, float steerDegrees);
+  // Carried to where the car was put, without rolling, until the next step poses it again.
+  void moveWith(const glm::vec3& carPosition) { pose.position = carPosition; }
   // Back on the grid: unrolled, unrotated, at the origin, and with a fresh tyre's shine.
-  void resetPose();
+  void reset();
 
   // The tyre shines while fresh and goes matte as it slides: braking or steering at speed scrubs
   // it. `slide` runs from 0 (rolling straight, or standing) to 1 (full brake or lock at 100 km/h
@@ -57,27 +51,21 @@ public:
   const glm::vec3& getMountPoint() const { return mountPoint; }
   float getSpinAngle() const { return spinAngle; }
   float getSteerAngle() const { return steerAngle; }
-  const glm::vec3& getCarPosition() const { return carPosition; }
-  const glm::quat& getCarRotation() const { return carRotation; }
-  // The third material factor of the wheel's draw; never negative.
-  float getSpecularStrength() const { return specularStrength; }
-  void setSpecularStrength(float strength);
-
-  ObjectLook look() const override {
-    return {kGrey, {0.3f, 2.0f, specularStrength, 10.0f}, slotIndex(kWheelKind.slot)};
-  }
+  const Pose& getPose() const { return pose; }
+  // Never negative.
+  float getShine() const { return shine; }
+  void setShine(float newShine);
 
 private:
   bool steerable;
-  // Drive-wheel speed; only the rear wheels are driven.
+  // Drive-wheel speed (rad/s); only the rear wheels are driven.
   float angularSpeed = 0.0f;
   float radius = 0.5f;
   glm::vec3 mountPoint;
   float spinAngle = 0.0f;
-  glm::vec3 carPosition{0.0f};
-  glm::quat carRotation{1.0f, 0.0f, 0.0f, 0.0f};
   float steerAngle = 0.0f;
-  float specularStrength = kFreshShine;
+  Pose pose;
+  float shine = kFreshShine;
 };
 
 } // namespace orvo

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "KindCreateInfo.h"
+#include "game/core/Pose.h"
 #include "game/render/RaceObject.h"
 #include "game/render/RaceObjectKinds.h"
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include <cstdint>
-#include <memory>
 
 namespace orvo {
 
@@ -18,18 +15,14 @@ public:
   static constexpr uint32_t kKind = kCockpitKind.kind;
   static constexpr const char* kName = kCockpitKind.name;
 
-  explicit CockpitObject(const GameObjectCreateInfo& info);
+  explicit CockpitObject(const GameObjectCreateInfo& info) : RaceObject(info) {}
 
-  void updatePose(const glm::vec3& carPosition, const glm::quat& carRotation);
-
-  const glm::vec3& getCarPosition() const { return carPosition; }
-  const glm::quat& getCarRotation() const { return carRotation; }
+  void show(const Pose& carBody) {
+    position = carBody.position;
+    rotation = carBody.rotation;
+  }
 
   ObjectLook look() const override { return {kGrey, {0.3f, 0.1f, 0.0f, 16.0f}, slotIndex(kCockpitKind.slot)}; }
-
-private:
-  glm::vec3 carPosition{0.0f};
-  glm::quat carRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 } // namespace orvo

@@ -16,12 +16,14 @@ constexpr float kLargestTurn = 0.5f;
 
 float TyreSlip::update(const glm::vec3& axis, float speed, float deltaSeconds) {
   float slip = 0.0f;
+  sideways = 0.0f;
+  forward = 0.0f;
   if (lastAxis && deltaSeconds > 0.0f) {
     const float turn = std::atan2(glm::cross(*lastAxis, axis).y, glm::dot(*lastAxis, axis));
     if (std::abs(turn) < kLargestTurn) {
-      const float sideways = speed * std::abs(turn) / deltaSeconds;
-      const float driven = (speed - lastSpeed) / deltaSeconds;
-      slip = std::max(sideways / kSideGrip, driven / kDriveGrip);
+      sideways = speed * std::abs(turn) / deltaSeconds;
+      forward = (speed - lastSpeed) / deltaSeconds;
+      slip = std::max(sideways / kSideGrip, forward / kDriveGrip);
     }
   }
   lastAxis = axis;

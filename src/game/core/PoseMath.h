@@ -20,6 +20,11 @@ inline glm::vec3 translationOf(const glm::mat4& matrix) {
   return glm::vec3(matrix[3]);
 }
 
+// A rotation about +Y.
+inline glm::quat yawRotation(float radians) {
+  return glm::angleAxis(radians, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
 inline glm::quat rotationOf(const glm::mat4& matrix) {
   return glm::normalize(glm::quat_cast(glm::mat3(matrix)));
 }

@@ -10,13 +10,13 @@ namespace orvo {
 GhostCarObject::GhostCarObject(const GameObjectCreateInfo& info, std::vector<const RaceObject*> carParts)
     : RaceObject(info), parts(std::move(carParts)) {}
 
-std::optional<CarPose> GhostCarObject::visiblePose(const std::optional<CarPose>& ghost, const glm::vec3& playerCar) {
+std::optional<Pose> GhostCarObject::visiblePose(const std::optional<Pose>& ghost, const glm::vec3& playerCar) {
   if (!ghost || glm::distance(ghost->position, playerCar) < kHiddenWithin)
     return std::nullopt;
   return ghost;
 }
 
-void GhostCarObject::place(const std::optional<CarPose>& pose) {
+void GhostCarObject::place(const std::optional<Pose>& pose) {
   shown = pose.has_value();
   if (!pose)
     return;

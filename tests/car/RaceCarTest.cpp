@@ -1,10 +1,12 @@
-#include "game/car/CarObject.h"
+#include "game/car/RaceCar.h"
 
 #include "KeyEvent.h"
-#include "game/car/CockpitObject.h"
-#include "game/car/SteeringWheelObject.h"
-#include "game/car/WheelObject.h"
+#include "game/core/Speed.h"
 #include "game/hud/Hud.h"
+#include "game/objects/CarObject.h"
+#include "game/objects/CockpitObject.h"
+#include "game/objects/SteeringWheelObject.h"
+#include "game/objects/WheelObject.h"
 
 #include <SDL3/SDL_gamepad.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -46,29 +48,32 @@ float yawOf(const glm::quat& rotation) {
   return std::atan2(-nose.x, -nose.z);
 }
 
-// The car with its wheels, steering wheel and cockpit, set up as the race does, without meshes
-// or pipelines: nothing here may need a GPU.
+// The race's car, and the objects that draw it as the game sets them up, without meshes or
+// pipelines: nothing here may need a GPU.
 class CarTest : public ::testing::Test {
 protected:
-  CarTest() {
-    frontLeft = makeWheel(true, kFrontLeftMountPoint);
-    frontRight = makeWheel(true, kFrontRightMountPoint);
-    rearLeft = makeWheel(false, kRearLeftMountPoint);
-    rearRight = makeWheel(false, kRearRightMountPoint);
+  CarTest()
+      : car(std::make_unique<RaceCar>(Pose{}, std::make_unique<Engine>(), std::make_unique<Gearbox>())),
+        frontLeft(&car->getWheels()[RaceCar::kFrontLeft]), frontRight(&car->getWheels()[RaceCar::kFrontRight]),
+        rearLeft(&car->getWheels()[RaceCar::kRearLeft]), rearRight(&car->getWheels()[RaceCar::kRearRight]) {
+    for (auto& wheel : wheelObjects)
+      wheel = std::make_unique<WheelObject>(kindCreateInfo<WheelObject>(nullptr, nullptr));
     steeringWheel = std::make_unique<SteeringWheelObject>(kindCreateInfo<SteeringWheelObject>(nullptr, nullptr));
     cockpit = std::make_unique<CockpitObject>(kindCreateInfo<CockpitObject>(nullptr, nullptr));
-    car = std::make_unique<CarObject>(
-        kindCreateInfo<CarObject>(nullptr, nullptr),
-        std::array<WheelObject*, 4>{frontLeft.get(), frontRight.get(), rearLeft.get(), rearRight.get()},
-        std::make_unique<Engine>(), std::make_unique<Gearbox>(), steeringWheel.get(), cockpit.get());
+    carObject = std::make_unique<CarObject>(kindCreateInfo<CarObject>(nullptr, nullptr),
+                                            std::array<WheelObject*, 4>{wheelObjects[0].get(), wheelObjects[1].get(),
+                                                                        wheelObjects[2].get(), wheelObjects[3].get()},
+                                            steeringWheel.get(), cockpit.get());
+    carObject->setDriver([this](const SDL_Event& event) { car->onEvent(event); });
   }
 
-  static std::unique_ptr<WheelObject> makeWheel(bool steerable, const glm::vec3& mountPoint) {
-    return std::make_unique<WheelObject>(kindCreateInfo<WheelObject>(nullptr, nullptr), steerable, mountPoint);
-  }
-
+  // The objects posed from the car's state, as each frame does.
+  void show() { carObject->show(car->state()); }
+  float speedKmh() const { return toKmh(car->getSpeed()); }
+  const CarControls& controls() const { return car->getInput().controls(); }
   void step(float dt) { car->step(dt); }
-  void send(const SDL_Event& event) { car->onEvent(event); }
+  // Through the drawn car, as the scene hands it the driver's events.
+  void send(const SDL_Event& event) { carObject->onEvent(event); }
   void press(SDL_Scancode scancode) {
     send(test::keyEvent(SDL_EVENT_KEY_DOWN, scancode));
     send(test::keyEvent(SDL_EVENT_KEY_UP, scancode));
@@ -80,10 +85,15 @@ protected:
   // Rear wheel speed that makes the car travel at the given speed.
   static float wheelSpeedFor(float kmh) { return kmh / 3.6f / 0.5f; }
 
-  std::unique_ptr<WheelObject> frontLeft, frontRight, rearLeft, rearRight;
+  std::unique_ptr<RaceCar> car;
+  Wheel* frontLeft;
+  Wheel* frontRight;
+  Wheel* rearLeft;
+  Wheel* rearRight;
+  std::array<std::unique_ptr<WheelObject>, 4> wheelObjects;
   std::unique_ptr<SteeringWheelObject> steeringWheel;
   std::unique_ptr<CockpitObject> cockpit;
-  std::unique_ptr<CarObject> car;
+  std::unique_ptr<CarObject> carObject;
 };
 
 TEST(EngineTest, TorqueComesFromTheIdlePointOfTheCurve) {
@@ -102,15 +112,16 @@ TEST(GearboxTest, NeutralHasNoRatioAndGearsMapOneToSix) {
 }
 
 TEST_F(CarTest, ObjectsCarryTheirNamesAndKinds) {
-  EXPECT_EQ(car->getName(), "Car");
-  EXPECT_EQ(car->getKind(), 2u);
-  EXPECT_EQ(rearLeft->getName(), "Tire");
-  EXPECT_EQ(rearLeft->getKind(), 1u);
+  EXPECT_EQ(carObject->getName(), "Car");
+  EXPECT_EQ(carObject->getKind(), 2u);
+  EXPECT_EQ(wheelObjects[2]->getName(), "Tire");
+  EXPECT_EQ(wheelObjects[2]->getKind(), 1u);
   EXPECT_EQ(steeringWheel->getName(), "Steering Wheel");
   EXPECT_EQ(steeringWheel->getKind(), 7u);
   EXPECT_EQ(cockpit->getName(), "Cockpit");
   EXPECT_EQ(cockpit->getKind(), 17u);
-  for (const GameObject* object : std::vector<const GameObject*>{car.get(), frontLeft.get(), steeringWheel.get()})
+  for (const GameObject* object :
+       std::vector<const GameObject*>{carObject.get(), wheelObjects[0].get(), steeringWheel.get()})
     EXPECT_EQ(object->boundingSphereRadius(), 10.0f);
 }
 
@@ -153,13 +164,13 @@ TEST_F(CarTest, FirstGearFromRestDrivesTheRearWheelsOnly) {
   EXPECT_EQ(frontLeft->getAngularSpeed(), 0.0f);
   EXPECT_EQ(frontRight->getAngularSpeed(), 0.0f);
   // The first step moves with the speed the wheels had before it: none.
-  EXPECT_EQ(car->getSpeedKmh(), 0.0f);
+  EXPECT_EQ(speedKmh(), 0.0f);
   EXPECT_EQ(car->getPosition(), glm::vec3(0.0f));
 
   const float wheelSpeed = rearLeft->getAngularSpeed();
   step(dt);
   EXPECT_FLOAT_EQ(car->getTravel(), -0.5f * wheelSpeed * dt);
-  EXPECT_FLOAT_EQ(car->getSpeedKmh(), 0.5f * wheelSpeed * 3.6f);
+  EXPECT_FLOAT_EQ(speedKmh(), 0.5f * wheelSpeed * 3.6f);
   EXPECT_LT(car->getPosition().z, 0.0f) << "the car drives towards its nose, -Z";
   EXPECT_EQ(car->getPosition().x, 0.0f);
 
@@ -246,7 +257,7 @@ TEST_P(DownshiftWarningTest, WarnsExactlyWhenTheDownshiftWouldDestroyTheEngine) 
     EXPECT_EQ(outlook->gear, param.gear - 1);
     EXPECT_EQ(outlook->destroysEngine, param.warned);
   }
-  EXPECT_EQ(downshiftWarningText(CarReadout::of(*car)).empty(), !param.warned);
+  EXPECT_EQ(downshiftWarningText(CarReadout::of(car->state())).empty(), !param.warned);
 
   press(SDL_SCANCODE_DOWN);
   step(0.01f);
@@ -284,11 +295,11 @@ class YawTest : public CarTest, public ::testing::WithParamInterface<YawCase> {}
 TEST_P(YawTest, SteeringTurnsLessWithSpeedAndNotAtAStandstill) {
   const YawCase& param = GetParam();
   send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, -32767));
-  ASSERT_EQ(car->getSteering(), 1.0f);
+  ASSERT_EQ(controls().steering, 1.0f);
   setRearWheelSpeed(wheelSpeedFor(param.speedKmh));
   const float dt = 0.01f;
   step(dt);
-  EXPECT_NEAR(car->getSpeedKmh(), param.speedKmh, 0.01f);
+  EXPECT_NEAR(speedKmh(), param.speedKmh, 0.01f);
   EXPECT_NEAR(yawOf(car->getRotation()) / dt, param.yawRate, 1e-3f);
   if (param.visualDefined) {
     EXPECT_NEAR(frontLeft->getSteerAngle(), glm::radians(param.visualDegrees), 1e-5f);
@@ -313,27 +324,27 @@ TEST_F(CarTest, KeyboardSteeringBuildsUpAndReturnsWithASnap) {
   send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_A));
   for (float expected : {0.1f, 0.2f, 0.3f}) {
     step(0.05f);
-    EXPECT_NEAR(car->getSteering(), expected, 1e-6f);
+    EXPECT_NEAR(controls().steering, expected, 1e-6f);
   }
   send(test::keyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_A));
   step(0.03f);
-  EXPECT_NEAR(car->getSteering(), 0.18f, 1e-6f);
+  EXPECT_NEAR(controls().steering, 0.18f, 1e-6f);
   step(0.03f);
-  EXPECT_EQ(car->getSteering(), 0.0f) << "0.06 lies inside the snap band";
+  EXPECT_EQ(controls().steering, 0.0f) << "0.06 lies inside the snap band";
 
   send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_D));
   for (int i = 0; i < 40; ++i)
     step(0.05f);
-  EXPECT_EQ(car->getSteering(), -1.0f) << "full right lock holds";
+  EXPECT_EQ(controls().steering, -1.0f) << "full right lock holds";
   send(test::keyEvent(SDL_EVENT_KEY_UP, SDL_SCANCODE_D));
   step(0.1f);
-  EXPECT_NEAR(car->getSteering(), -0.6f, 1e-6f);
+  EXPECT_NEAR(controls().steering, -0.6f, 1e-6f);
   step(0.1f);
-  EXPECT_NEAR(car->getSteering(), -0.2f, 1e-6f);
+  EXPECT_NEAR(controls().steering, -0.2f, 1e-6f);
   step(0.02f);
-  EXPECT_NEAR(car->getSteering(), -0.12f, 1e-6f);
+  EXPECT_NEAR(controls().steering, -0.12f, 1e-6f);
   step(0.01f);
-  EXPECT_EQ(car->getSteering(), 0.0f);
+  EXPECT_EQ(controls().steering, 0.0f);
 }
 
 // Let go at any angle, the steering comes back to the centre as fast as 4 a second allows and never
@@ -347,21 +358,21 @@ TEST_F(CarTest, ReleasedSteeringComesBackWithoutCrossingTheCentreAtAnyStepLength
         for (int i = 0; i < heldSteps; ++i)
           step(dt);
         send(test::keyEvent(SDL_EVENT_KEY_UP, key));
-        const float released = car->getSteering();
+        const float released = controls().steering;
         ASSERT_NE(released, 0.0f);
         const int stepsBack = static_cast<int>(std::ceil(std::abs(released) / (4.0f * dt)));
         float last = released;
         for (int i = 0; i < stepsBack; ++i) {
           step(dt);
-          const float now = car->getSteering();
+          const float now = controls().steering;
           ASSERT_TRUE(now == 0.0f || (now > 0.0f) == (released > 0.0f))
               << "crossed the centre: " << last << " to " << now << " with steps of " << dt << " s";
           ASSERT_LE(std::abs(now), std::abs(last)) << dt;
           last = now;
         }
-        ASSERT_EQ(car->getSteering(), 0.0f) << "released at " << released << " with steps of " << dt << " s";
+        ASSERT_EQ(controls().steering, 0.0f) << "released at " << released << " with steps of " << dt << " s";
         step(dt);
-        ASSERT_EQ(car->getSteering(), 0.0f) << "and it stays there";
+        ASSERT_EQ(controls().steering, 0.0f) << "and it stays there";
       }
     }
   }
@@ -380,15 +391,15 @@ TEST_F(CarTest, SpinAngleStaysBoundedAndTravelNeverPositive) {
       send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_S));
     }
     ASSERT_LE(car->getTravel(), 0.0f) << "step " << i;
-    ASSERT_GE(car->getSpeedKmh(), 0.0f) << "step " << i;
-    for (const WheelObject* wheel : car->getWheels())
-      ASSERT_LE(std::abs(wheel->getSpinAngle()), 2.0f * kPi) << "step " << i;
+    ASSERT_GE(speedKmh(), 0.0f) << "step " << i;
+    for (const Wheel& wheel : car->getWheels())
+      ASSERT_LE(std::abs(wheel.getSpinAngle()), 2.0f * kPi) << "step " << i;
   }
   EXPECT_EQ(rearLeft->getAngularSpeed(), 0.0f);
-  EXPECT_EQ(car->getSpeedKmh(), 0.0f);
+  EXPECT_EQ(speedKmh(), 0.0f);
 
   // Even a whole lap's travel handed in at once keeps the angle bounded.
-  frontLeft->updatePose(-5000.0f, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 0.0f);
+  frontLeft->roll(-5000.0f, Pose{}, 0.0f);
   EXPECT_LE(std::abs(frontLeft->getSpinAngle()), 2.0f * kPi);
 }
 
@@ -405,16 +416,16 @@ TEST_P(GamepadAxisTest, AxesSetInputsOutsideTheirDeadZones) {
   const AxisCase& param = GetParam();
   // Start in keyboard mode with nothing held, so leaving it is visible.
   press(SDL_SCANCODE_F);
-  ASSERT_TRUE(car->isKeyboardDriving());
+  ASSERT_TRUE(car->getInput().isKeyboardDriving());
   send(axisEvent(param.axis, param.value));
-  EXPECT_NEAR(car->getSteering(), param.steering, 1e-4f);
-  EXPECT_NEAR(car->getThrottle(), param.throttle, 1e-4f);
-  EXPECT_NEAR(car->getBrake(), param.brake, 1e-4f);
-  EXPECT_EQ(car->isKeySteerLeft(), param.steerLeft);
-  EXPECT_EQ(car->isKeySteerRight(), param.steerRight);
-  EXPECT_EQ(car->isKeyThrottle(), param.keyThrottle);
-  EXPECT_EQ(car->isKeyBrake(), param.keyBrake);
-  EXPECT_EQ(car->isKeyboardDriving(), param.keyboardDriving);
+  EXPECT_NEAR(controls().steering, param.steering, 1e-4f);
+  EXPECT_NEAR(controls().throttle, param.throttle, 1e-4f);
+  EXPECT_NEAR(controls().brake, param.brake, 1e-4f);
+  EXPECT_EQ(car->getInput().isKeySteerLeft(), param.steerLeft);
+  EXPECT_EQ(car->getInput().isKeySteerRight(), param.steerRight);
+  EXPECT_EQ(car->getInput().isKeyThrottle(), param.keyThrottle);
+  EXPECT_EQ(car->getInput().isKeyBrake(), param.keyBrake);
+  EXPECT_EQ(car->getInput().isKeyboardDriving(), param.keyboardDriving);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -439,23 +450,23 @@ TEST_F(CarTest, GamepadValuesStandUntilAKeyIsPressed) {
   send(axisEvent(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 16384));
   for (int i = 0; i < 10; ++i)
     step(0.05f);
-  EXPECT_NEAR(car->getSteering(), 0.5f, 1e-4f) << "no return to centre in gamepad mode";
-  EXPECT_NEAR(car->getThrottle(), 0.5f, 1e-4f);
+  EXPECT_NEAR(controls().steering, 0.5f, 1e-4f) << "no return to centre in gamepad mode";
+  EXPECT_NEAR(controls().throttle, 0.5f, 1e-4f);
 
   // Moving the stick back inside the dead zone centres it at once.
   send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, 100));
-  EXPECT_EQ(car->getSteering(), 0.0f);
+  EXPECT_EQ(controls().steering, 0.0f);
 
   send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F));
-  EXPECT_TRUE(car->isKeyboardDriving());
+  EXPECT_TRUE(car->getInput().isKeyboardDriving());
   step(0.05f);
-  EXPECT_EQ(car->getThrottle(), 1.0f) << "the trigger's held flag now drives as a key";
+  EXPECT_EQ(controls().throttle, 1.0f) << "the trigger's held flag now drives as a key";
   send(axisEvent(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 0));
   step(0.05f);
-  EXPECT_EQ(car->getThrottle(), 0.0f);
+  EXPECT_EQ(controls().throttle, 0.0f);
 
   send(buttonEvent(SDL_GAMEPAD_BUTTON_NORTH));
-  EXPECT_FALSE(car->isKeyboardDriving()) << "any button hands control to the pad";
+  EXPECT_FALSE(car->getInput().isKeyboardDriving()) << "any button hands control to the pad";
   EXPECT_EQ(car->getGearbox().gear, 0) << "only South and East shift";
 }
 
@@ -483,11 +494,13 @@ TEST_F(CarTest, ShiftingStopsAtNeutralAndSixthWithTheWheelShowingTheGear) {
   for (size_t i = 0; i < shifts.size(); ++i) {
     send(shifts[i].event);
     EXPECT_EQ(car->getGearbox().gear, shifts[i].gear) << "shift " << i;
+    show();
     EXPECT_EQ(steeringWheel->getGearDisplay(), shifts[i].gear) << "shift " << i;
   }
   for (int i = 0; i < 10; ++i)
     car->shiftDown();
   EXPECT_EQ(car->getGearbox().gear, 0);
+  show();
   EXPECT_EQ(steeringWheel->getGearDisplay(), 0);
 }
 
@@ -496,36 +509,39 @@ TEST_F(CarTest, WheelsTurnAboutTheirHubsAndFollowTheCar) {
   setRearWheelSpeed(wheelSpeedFor(60.0f));
   for (int i = 0; i < 30; ++i)
     step(0.02f);
+  show();
   const glm::mat4 carPose = glm::translate(glm::mat4(1.0f), car->getPosition()) * glm::mat4_cast(car->getRotation());
-  for (const WheelObject* wheel : car->getWheels()) {
-    EXPECT_EQ(wheel->getCarPosition(), car->getPosition());
-    const glm::mat4 wheelPose =
-        glm::translate(glm::mat4(1.0f), wheel->getPosition()) * glm::mat4_cast(wheel->getRotation());
+  for (size_t i = 0; i < car->getWheels().size(); ++i) {
+    const Wheel& wheel = car->getWheels()[i];
+    const glm::mat4 wheelPose = glm::translate(glm::mat4(1.0f), wheelObjects[i]->getPosition()) *
+                                glm::mat4_cast(wheelObjects[i]->getRotation());
     // The hub is the fixed point of steering and rolling, so it sits where the car carries it.
-    const glm::vec3 hub = glm::vec3(wheelPose * glm::vec4(wheel->getMountPoint(), 1.0f));
-    const glm::vec3 expected = glm::vec3(carPose * glm::vec4(wheel->getMountPoint(), 1.0f));
+    const glm::vec3 hub = glm::vec3(wheelPose * glm::vec4(wheel.getMountPoint(), 1.0f));
+    const glm::vec3 expected = glm::vec3(carPose * glm::vec4(wheel.getMountPoint(), 1.0f));
     EXPECT_NEAR(glm::distance(hub, expected), 0.0f, 1e-4f);
-    EXPECT_NE(wheel->getSpinAngle(), 0.0f);
+    EXPECT_NE(wheel.getSpinAngle(), 0.0f);
   }
   EXPECT_GT(frontLeft->getSteerAngle(), 0.0f);
+  EXPECT_EQ(carObject->getPosition(), car->getPosition());
   EXPECT_EQ(cockpit->getPosition(), car->getPosition());
   EXPECT_EQ(cockpit->getRotation(), car->getRotation());
 }
 
-TEST_F(CarTest, SteeringWheelIgnoresSmallChanges) {
+TEST(SteeringWheelTurn, IgnoresSmallChanges) {
+  SteeringWheelTurn steeringWheel;
   struct Turn {
     float steering;
     float accepted;
   };
   for (const Turn& turn : {Turn{0.3f, 0.3f}, Turn{0.34f, 0.3f}, Turn{0.26f, 0.3f}, Turn{0.36f, 0.36f},
                            Turn{-1.0f, -1.0f}, Turn{-0.96f, -1.0f}}) {
-    steeringWheel->updatePose(glm::vec3(1.0f, 2.0f, 3.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), turn.steering);
-    EXPECT_FLOAT_EQ(steeringWheel->getAcceptedSteering(), turn.accepted) << turn.steering;
-    EXPECT_FLOAT_EQ(steeringWheel->getRotationAngle(), glm::radians(90.0f) * turn.accepted);
+    steeringWheel.turn({glm::vec3(1.0f, 2.0f, 3.0f)}, turn.steering);
+    EXPECT_FLOAT_EQ(steeringWheel.getAcceptedSteering(), turn.accepted) << turn.steering;
+    EXPECT_FLOAT_EQ(steeringWheel.getRotationAngle(), glm::radians(90.0f) * turn.accepted);
   }
   // Full right lock turns the wheel a quarter turn about the car's +Z through its hub.
-  const glm::mat4 pose =
-      glm::translate(glm::mat4(1.0f), steeringWheel->getPosition()) * glm::mat4_cast(steeringWheel->getRotation());
+  const glm::mat4 pose = glm::translate(glm::mat4(1.0f), steeringWheel.getPose().position) *
+                         glm::mat4_cast(steeringWheel.getPose().rotation);
   const glm::vec3 hub = glm::vec3(pose * glm::vec4(0.0f, 0.075f, 0.0f, 1.0f));
   EXPECT_NEAR(glm::distance(hub, glm::vec3(1.0f, 2.075f, 3.0f)), 0.0f, 1e-5f);
   const glm::vec3 rim = glm::vec3(pose * glm::vec4(0.0f, 0.575f, 0.0f, 1.0f));
@@ -534,8 +550,8 @@ TEST_F(CarTest, SteeringWheelIgnoresSmallChanges) {
 
 TEST_F(CarTest, SetPositionMovesTheWheelsAndResetKeepsTheDriveState) {
   car->setPosition(glm::vec3(5.0f, 1.0f, -3.0f));
-  for (const WheelObject* wheel : car->getWheels())
-    EXPECT_EQ(wheel->getPosition(), glm::vec3(5.0f, 1.0f, -3.0f));
+  for (const Wheel& wheel : car->getWheels())
+    EXPECT_EQ(wheel.getPose().position, glm::vec3(5.0f, 1.0f, -3.0f));
 
   press(SDL_SCANCODE_UP);
   send(axisEvent(SDL_GAMEPAD_AXIS_LEFTX, -32767));
@@ -547,26 +563,26 @@ TEST_F(CarTest, SetPositionMovesTheWheelsAndResetKeepsTheDriveState) {
   car->resetToSpawn();
   EXPECT_EQ(car->getPosition(), glm::vec3(0.0f));
   EXPECT_EQ(car->getRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  for (const WheelObject* wheel : car->getWheels()) {
-    EXPECT_EQ(wheel->getPosition(), glm::vec3(0.0f));
-    EXPECT_EQ(wheel->getRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(wheel->getSpinAngle(), 0.0f);
+  for (const Wheel& wheel : car->getWheels()) {
+    EXPECT_EQ(wheel.getPose().position, glm::vec3(0.0f));
+    EXPECT_EQ(wheel.getPose().rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(wheel.getSpinAngle(), 0.0f);
   }
   EXPECT_EQ(rearLeft->getAngularSpeed(), wheelSpeed);
   EXPECT_EQ(car->getGearbox().gear, 1);
-  EXPECT_EQ(car->getSteering(), 1.0f);
+  EXPECT_EQ(controls().steering, 1.0f);
 }
 
 TEST_F(CarTest, TyresLoseTheirShineWhileSlidingAndARestoresIt) {
   struct Case {
     const char* what;
     float speedKmh;
-    Sint16 stick;  // the left stick's x: steering
+    Sint16 stick; // the left stick's x: steering
     bool brake;
     float shineAfterASecond;
   };
-  constexpr float fresh = WheelObject::kFreshShine;
-  constexpr float loss = WheelObject::kShineLostPerSlideSecond;
+  constexpr float fresh = Wheel::kFreshShine;
+  constexpr float loss = Wheel::kShineLostPerSlideSecond;
   const Case cases[] = {
       {"rolling straight", 120.0f, 0, false, fresh},
       {"full lock at a standstill", 0.0f, -32767, false, fresh},
@@ -581,8 +597,8 @@ TEST_F(CarTest, TyresLoseTheirShineWhileSlidingAndARestoresIt) {
       setRearWheelSpeed(wheelSpeedFor(test.speedKmh));
       step(0.01f);
     }
-    for (const WheelObject* wheel : car->getWheels())
-      EXPECT_NEAR(wheel->getSpecularStrength(), test.shineAfterASecond, 1e-3f);
+    for (const Wheel& wheel : car->getWheels())
+      EXPECT_NEAR(wheel.getShine(), test.shineAfterASecond, 1e-3f);
   }
 
   // Braking hard for long wears the shine off entirely, never below nothing; the car pushes what
@@ -593,12 +609,14 @@ TEST_F(CarTest, TyresLoseTheirShineWhileSlidingAndARestoresIt) {
     setRearWheelSpeed(wheelSpeedFor(150.0f));
     step(0.05f);
   }
-  for (const WheelObject* wheel : car->getWheels()) {
+  show();
+  for (const auto& wheel : wheelObjects) {
     EXPECT_EQ(wheel->getSpecularStrength(), 0.0f);
     EXPECT_EQ(wheel->look().material.z, 0.0f);
   }
   car->resetToSpawn();
-  for (const WheelObject* wheel : car->getWheels())
+  show();
+  for (const auto& wheel : wheelObjects)
     EXPECT_EQ(wheel->look().material.z, fresh);
 }
 

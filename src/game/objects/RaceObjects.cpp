@@ -1,8 +1,7 @@
 #include "RaceObjects.h"
 
-#include "LevelData.h"
-#include "game/car/Engine.h"
-#include "game/car/Gearbox.h"
+#include "game/core/PoseMath.h"
+#include "game/level/LevelData.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -28,10 +27,6 @@ GameObjectCreateInfo objectInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::sh
 
 } // namespace
 
-glm::quat yawRotation(float radians) {
-  return glm::angleAxis(radians, glm::vec3(0.0f, 1.0f, 0.0f));
-}
-
 GameObjectCreateInfo mountainTerrainInfo(std::shared_ptr<rhi::Pipeline> pipeline, std::shared_ptr<Geometry> grid) {
   return objectInfo(std::move(pipeline), std::move(grid), kMountainTerrainKind, level::kMountainPosition,
                     yawRotation(glm::radians(level::kMountainYawDegrees)), level::kMountainScale);
@@ -40,25 +35,17 @@ GameObjectCreateInfo mountainTerrainInfo(std::shared_ptr<rhi::Pipeline> pipeline
 RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, const RacePipelines& pipelines) {
   RaceObjects race;
 
-  const struct {
-    const std::shared_ptr<Geometry>& mesh;
-    bool front;
-    glm::vec3 mountPoint;
-  } wheelRows[] = {{meshes.frontLeft, true, kFrontLeftMountPoint},
-                   {meshes.frontRight, true, kFrontRightMountPoint},
-                   {meshes.rearLeft, false, kRearLeftMountPoint},
-                   {meshes.rearRight, false, kRearRightMountPoint}};
+  const std::shared_ptr<Geometry> wheelMeshes[] = {meshes.frontLeft, meshes.frontRight, meshes.rearLeft,
+                                                    meshes.rearRight};
   for (size_t i = 0; i < race.wheels.size(); ++i)
     race.wheels[i] =
-        place(add, std::make_unique<WheelObject>(kindCreateInfo<WheelObject>(pipelines.phong, wheelRows[i].mesh),
-                                                 wheelRows[i].front, wheelRows[i].mountPoint));
+        place(add, std::make_unique<WheelObject>(kindCreateInfo<WheelObject>(pipelines.phong, wheelMeshes[i])));
 
   race.steeringWheel = place(add, std::make_unique<SteeringWheelObject>(
                                       kindCreateInfo<SteeringWheelObject>(pipelines.phong, meshes.steeringWheel)));
   race.cockpit =
       place(add, std::make_unique<CockpitObject>(kindCreateInfo<CockpitObject>(pipelines.phong, meshes.cockpit)));
   race.car = place(add, std::make_unique<CarObject>(kindCreateInfo<CarObject>(pipelines.phong, meshes.car), race.wheels,
-                                                    std::make_unique<Engine>(), std::make_unique<Gearbox>(),
                                                     race.steeringWheel, race.cockpit));
   race.track = place(add, std::make_unique<TrackObject>(objectInfo(pipelines.phong, meshes.track, kTrackKind)));
 
@@ -89,6 +76,23 @@ RaceObjects placeRaceObjects(const ObjectSink& add, const RaceMeshes& meshes, co
                                           race.track, race.terrain, race.skybox, race.mountainTerrain, race.sun})
     object->setCullable(false);
   return race;
+}
+
+CollisionMesh collisionMesh(const Geometry& geometry) {
+  CollisionMesh mesh;
+  mesh.positions.reserve(geometry.getVertices().size());
+  for (const Vertex& vertex : geometry.getVertices())
+    mesh.positions.push_back(vertex.position);
+  mesh.indices = geometry.getIndices();
+  return mesh;
+}
+
+void showRaceState(const RaceObjects& objects, const RaceState& state) {
+  objects.car->show(state.car);
+  for (size_t i = 0; i < objects.boards.size() && i < state.boards.size(); ++i) {
+    objects.boards[i]->setPosition(state.boards[i].position);
+    objects.boards[i]->setRotation(state.boards[i].rotation);
+  }
 }
 
 } // namespace orvo

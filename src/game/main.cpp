@@ -1,7 +1,7 @@
-#include "Application.h"
-#include "DeviceExtensions.h"
-#include "FatalExit.h"
-#include "VideoSettings.h"
+#include "framework/Application.h"
+#include "framework/DeviceExtensions.h"
+#include "framework/FatalExit.h"
+#include "framework/VideoSettings.h"
 #include "game/GameLayer.h"
 #include "game/LaunchOptions.h"
 #include "game/benchmark/BenchmarkLayer.h"
@@ -47,10 +47,10 @@ int runGame(const orvo::LaunchOptions& options) {
   auto application = std::make_unique<orvo::Application>(spec);
   application->setScene(std::make_unique<orvo::Scene>(application->getContext()));
   auto& game = application->pushLayer<orvo::GameLayer>();
-  game.setTelemetryOut(options.telemetryFile);
+  game.getSession().setTelemetryOut(options.telemetryFile);
   orvo::BenchmarkLayer* benchmark = nullptr;
   if (options.mode == orvo::LaunchMode::Demo)
-    game.engageAutopilot(true);
+    game.getSession().engageAutopilot(true);
   if (options.mode == orvo::LaunchMode::Benchmark) {
     benchmark = &application->pushLayer<orvo::BenchmarkLayer>();
     benchmark->start(game, options.laps);

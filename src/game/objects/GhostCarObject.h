@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LapTrace.h"
+#include "game/laps/LapTrace.h"
 #include "game/render/RaceObject.h"
 
 #include <optional>
@@ -22,14 +22,14 @@ public:
   GhostCarObject(const GameObjectCreateInfo& info, std::vector<const RaceObject*> carParts);
 
   // Shown at the pose, or hidden when there is none.
-  void place(const std::optional<CarPose>& pose);
+  void place(const std::optional<Pose>& pose);
   bool isShown() const { return shown; }
 
   ObjectLook look() const override { return parts.front()->look(); }
   void onRender(FrameContext& frame) override;
 
   // The ghost's pose unless it is too close to the player's car to be drawn.
-  static std::optional<CarPose> visiblePose(const std::optional<CarPose>& ghost, const glm::vec3& playerCar);
+  static std::optional<Pose> visiblePose(const std::optional<Pose>& ghost, const glm::vec3& playerCar);
 
 private:
   std::vector<const RaceObject*> parts;

@@ -1,0 +1,46 @@
+#include "Wheel.h"
+
+#include "game/core/PoseMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace orvo {
+
+Wheel::Wheel(bool isFront, const glm::vec3& hub) : steerable(isFront), mountPoint(hub) {}
+
+void Wheel::roll(float travel, const Pose& car, float steerDegrees) {
+  constexpr float fullTurn = 2.0f * std::numbers::pi_v<float>;
+  spinAngle += travel / radius;
+  // One subtraction suffices for any frame-sized step; fmod keeps the angle bounded even if a
+  // caller ever hands in a whole lap's travel at once.
+  if (std::abs(spinAngle) > fullTurn)
+    spinAngle = std::fmod(spinAngle, fullTurn);
+  steerAngle = steerable ? glm::radians(steerDegrees) : 0.0f;
+  const glm::mat4 transform =
+      carTransform(car.position, car.rotation) *
+      aboutPoint(mountPoint, glm::rotate(glm::mat4(1.0f), steerAngle, glm::vec3(0.0f, 1.0f, 0.0f)) *
+                                 glm::rotate(glm::mat4(1.0f), spinAngle, glm::vec3(1.0f, 0.0f, 0.0f)));
+  pose = {translationOf(transform), rotationOf(transform)};
+}
+
+void Wheel::reset() {
+  pose = {};
+  spinAngle = 0.0f;
+  shine = kFreshShine;
+}
+
+float Wheel::slideOf(float speedKmh, float brake, float steering) {
+  return std::clamp(speedKmh / kFullSlideKmh, 0.0f, 1.0f) * std::min(brake + std::abs(steering), 1.0f);
+}
+
+void Wheel::scrub(float slide, float deltaSeconds) {
+  setShine(shine - kShineLostPerSlideSecond * slide * deltaSeconds);
+}
+
+void Wheel::setShine(float newShine) {
+  shine = std::max(newShine, 0.0f);
+}
+
+} // namespace orvo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Hud.h"
+#include "PauseMenu.h"
+#include "TelemetryPage.h"
+#include "framework/VideoSettings.h"
+
+#include <spdlog/logger.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace orvo {
+
+class RaceSession;
+class RaceSound;
+class RaceView;
+
+// Everything drawn over the race: the HUD, the pause menu, the telemetry page (in the menu's place
+// while open), the input display and the demo's notice. Drawn inside an ImGui frame.
+class RaceOverlay {
+public:
+  RaceOverlay(std::filesystem::path configFile, std::shared_ptr<spdlog::logger> logger);
+
+  // The menu changes the settings (and saves them), the pause, the camera's view and the sound's volume.
+  void draw(RaceSession& session, RaceView& view, RaceSound& sound, VideoSettings& video, bool& paused);
+
+  // The car's camera: behind the car (chase) or in the cockpit.
+  bool isThirdPersonView() const { return thirdPersonView; }
+
+private:
+  Hud hud;
+  PauseMenu pauseMenu;
+  TelemetryPage telemetryPage;
+  bool telemetryOpen = false;
+  bool inputsShown = false;
+  bool thirdPersonView = false;
+};
+
+} // namespace orvo

@@ -1,0 +1,50 @@
+#include "RaceSession.h"
+
+#include "game/telemetry/TelemetryCsv.h"
+
+namespace orvo {
+
+RaceSession::RaceSession(const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> log,
+                         std::filesystem::path recordFile)
+    : logger(std::move(log)), race(meshes, logger, std::move(recordFile)) {
+  race.getLapTimer().loadHighscore();
+  race.getHotLap().loadGhost();
+  race.getTelemetry().loadRecord();
+}
+
+RaceSession::~RaceSession() {
+  race.getLapTimer().saveHighscore();
+  writeTelemetryOut();
+}
+
+void RaceSession::writeTelemetryOut() const {
+  if (telemetryOut.empty())
+    return;
+  if (auto written = writeTelemetryCsv(telemetryOut, race.getTelemetry().getLaps()); !written)
+    logger->error("{}", written.error());
+  else
+    logger->info("Telemetry of {}", lapsWrittenText(race.getTelemetry().getLaps().size(), telemetryOut));
+}
+
+void RaceSession::engageAutopilot(bool handOverOnInput) {
+  autopilot = std::make_unique<Autopilot>(race.getCar(), level::Circuit::race());
+  loop.setDriver([pilot = autopilot.get()](float stepSeconds) { pilot->drive(stepSeconds); });
+  autopilotHandsOver = handOverOnInput;
+  race.getLapTimer().keepRecords(false);
+  logger->info("The autopilot is driving{}", handOverOnInput ? ": press any key to take the wheel" : "");
+}
+
+void RaceSession::onPlayerInput() {
+  if (isWaitingForPlayer())
+    handOverToPlayer();
+}
+
+void RaceSession::handOverToPlayer() {
+  race.getCar().handOver();
+  loop.setDriver(nullptr);
+  autopilot.reset();
+  race.getLapTimer().keepRecords(true);
+  logger->info("The car is yours");
+}
+
+} // namespace orvo

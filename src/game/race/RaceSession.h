@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Race.h"
+#include "RaceLoop.h"
+#include "game/car/Autopilot.h"
+
+#include <spdlog/logger.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace orvo {
+
+// A run of the game: the race at its fixed step, who drives it (the player or the autopilot), and
+// the records read at the start and written at the end (the record lap, and the run's laps as CSV
+// when asked for).
+class RaceSession {
+public:
+  // Reads the record, the ghost and the telemetry beside recordFile.
+  RaceSession(const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> logger,
+              std::filesystem::path recordFile = LapTimer::kRecordFile);
+  // Saves the record and writes the CSV, if asked for.
+  ~RaceSession();
+  RaceSession(const RaceSession&) = delete;
+  RaceSession& operator=(const RaceSession&) = delete;
+
+  // Runs the steps the frame's real time pays for.
+  void advance(float frameSeconds) { loop.advance(frameSeconds); }
+
+  // The autopilot takes the car; with handOverOnInput the player's first key or pad button takes
+  // it back. Its laps are timed but never become the record.
+  void engageAutopilot(bool handOverOnInput);
+  bool isAutopilotDriving() const { return autopilot != nullptr; }
+  // True while the autopilot drives and waits for the player's first key.
+  bool isWaitingForPlayer() const { return autopilot != nullptr && autopilotHandsOver; }
+  // The player's key or button: takes the car from an autopilot that hands over.
+  void onPlayerInput();
+
+  // Where the run's laps are written as CSV when the session ends; empty for nowhere.
+  void setTelemetryOut(std::filesystem::path file) { telemetryOut = std::move(file); }
+  const std::filesystem::path& getTelemetryOut() const { return telemetryOut; }
+
+  Race& getRace() { return race; }
+  const Race& getRace() const { return race; }
+  const RaceState& getState() const { return race.getState(); }
+  // Per-step followers register here.
+  RaceLoop& getLoop() { return loop; }
+
+private:
+  void handOverToPlayer();
+  void writeTelemetryOut() const;
+
+  std::shared_ptr<spdlog::logger> logger;
+  Race race;
+  RaceLoop loop{race};
+  std::unique_ptr<Autopilot> autopilot;
+  bool autopilotHandsOver = false;
+  std::filesystem::path telemetryOut;
+};
+
+} // namespace orvo

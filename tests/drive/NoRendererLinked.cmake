@@ -1,0 +1,16 @@
+# Fails when the executable BINARY holds code of the renderer (Vulkan, the render hardware
+# interface), the window (SDL's video) or the sound.
+execute_process(COMMAND nm -C --defined-only ${BINARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "nm could not read ${BINARY}")
+endif()
+foreach(marker "orvo::rhi::" "orvo::RaceRenderer" "orvo::RaceSound" "orvo::GameObject" "orvo::Application")
+  string(FIND "${symbols}" "${marker}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${BINARY} links ${marker}: the simulation must run without the picture and the sound")
+  endif()
+endforeach()
+string(FIND "${symbols}" "orvo::Race::step" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${BINARY} holds no race: the check looks at the wrong file")
+endif()
