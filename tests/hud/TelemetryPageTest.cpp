@@ -118,6 +118,20 @@ TEST_F(TelemetryPageTest, ExportWritesTheRunsLapsAsCsv) {
       << log.str();
 }
 
+// Labels that would overlap ("3000 m" under "3500 m") are spaced out in whole multiples of the grid.
+TEST(TelemetryDistanceAxis, LabelsAreSpacedSoEachFitsBeforeTheNext) {
+  struct Case {
+    float axisEnd, plotWidth, widestLabel, step;
+  };
+  for (const Case& c : {Case{3600.0f, 1200.0f, 50.0f, 500.0f}, Case{3600.0f, 300.0f, 50.0f, 1000.0f},
+                        Case{3600.0f, 120.0f, 50.0f, 2000.0f}, Case{400.0f, 50.0f, 50.0f, 500.0f}}) {
+    const float step = distanceLabelStep(c.axisEnd, c.plotWidth, c.widestLabel);
+    EXPECT_EQ(step, c.step) << c.axisEnd << " m over " << c.plotWidth << " px";
+    if (step < c.axisEnd)
+      EXPECT_GE(c.plotWidth * step / c.axisEnd, c.widestLabel) << "the labels overlap";
+  }
+}
+
 TEST(InputDisplay, SitsInTheLowerLeftCornerOfTheViewport) {
   ImGuiHarness imgui(ImVec2(1280.0f, 720.0f));
   imgui.frames(2, [] { InputDisplay::draw({.throttle = 0.7f, .brake = 0.2f, .steering = -0.4f}); });

@@ -96,7 +96,7 @@ void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video
       ImGui::TextUnformatted("HOT LAP");
       if (telemetryOpen != nullptr) {
         ImGui::SameLine();
-        if (ImGui::Button("TELEMETRY", ImVec2(-1.0f, ImGui::GetTextLineHeight())))
+        if (ImGui::Button("TELEMETRY", ImVec2(-1.0f, 0.0f)))
           *telemetryOpen = true;
       }
       if (ImGui::Checkbox("GHOST CAR", ghostShown))

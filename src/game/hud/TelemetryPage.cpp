@@ -264,13 +264,28 @@ void TelemetryPage::drawPlots(const LapComparison& comparison, float axisEnd) {
   list.AddText(ImVec2(deltaPlot.max.x - 60.0f, deltaPlot.max.y - 16.0f), kLabelColor,
                fmt::format("-{:.2f}", widest).c_str());
 
-  // The distance axis under the last plot.
+  // The distance axis under the last plot, labelled as often as the labels fit.
   const ImVec2 axis = ImGui::GetCursorScreenPos();
-  for (float tick = 0.0f; tick < axisEnd; tick += kDistanceTick) {
+  const float widestLabel = ImGui::CalcTextSize(fmt::format("{:.0f} m", axisEnd).c_str()).x;
+  const float labelStep = distanceLabelStep(axisEnd, deltaPlot.max.x - deltaPlot.min.x, widestLabel);
+  for (float tick = 0.0f; tick < axisEnd; tick += labelStep) {
     const float x = deltaPlot.at(tick, 0.0f).x;
-    list.AddText(ImVec2(x + 2.0f, axis.y), kLabelColor, fmt::format("{:.0f} m", tick).c_str());
+    const std::string label = fmt::format("{:.0f} m", tick);
+    // A label that would run past the plot's end is cut off by the page: it is left out whole.
+    if (x + 2.0f + ImGui::CalcTextSize(label.c_str()).x > deltaPlot.max.x)
+      break;
+    list.AddText(ImVec2(x + 2.0f, axis.y), kLabelColor, label.c_str());
   }
   ImGui::Dummy(ImVec2(0.0f, ImGui::GetTextLineHeight()));
+}
+
+float distanceLabelStep(float axisEnd, float plotWidth, float widestLabel) {
+  // A label and a gap as wide as a few characters fit between two labels.
+  const float needed = widestLabel * 1.25f;
+  float step = kDistanceTick;
+  while (step < axisEnd && plotWidth * step / axisEnd < needed)
+    step += kDistanceTick;
+  return step;
 }
 
 void TelemetryPage::exportLaps(const Telemetry& telemetry, const std::filesystem::path& exportFile) {

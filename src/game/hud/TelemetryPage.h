@@ -28,6 +28,11 @@ inline constexpr int kRecordLap = 0;
 // of the run, and the record lap when it was read from its file.
 std::vector<LapChoice> lapChoices(const Telemetry& telemetry);
 
+// The metres between the distance axis's labels: the grid's step (500 m) or a multiple of it, the
+// smallest at which each label ("3000 m") fits before the next one on a plot `plotWidth` pixels
+// wide for a lap of axisEnd metres.
+float distanceLabelStep(float axisEnd, float plotWidth, float widestLabel);
+
 // The pause menu's "TELEMETRY" page: a lap and a reference lap picked from the run's laps, plotted
 // against the distance along the lap (speed, throttle and brake, gear, the running time delta) with
 // the corners marked, and a button that writes the run's laps as CSV. Drawn inside an ImGui frame.
