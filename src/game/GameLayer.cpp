@@ -45,9 +45,10 @@ std::shared_ptr<T> uploaded(const rhi::VulkanContext& context, Arguments... argu
 
 } // namespace
 
-GameLayer::GameLayer()
+GameLayer::GameLayer(const GameFolders& folders)
     : scene(Application::get()->getScene()), context(Application::get()->getContext()), logger(gameLogger()),
-      videoSettings(Application::get()->getVideoSettings()) {
+      videoSettings(Application::get()->getVideoSettings()), pauseMenu(folders.settings / kSettingsFile, logger),
+      telemetryExport(folders.records / "telemetry.csv") {
   // Each step is handed what the steps before it made, so they cannot run out of order.
   StartupPhases& startup = Application::get()->getStartupPhases();
   meshes = loadModels();
@@ -83,7 +84,7 @@ GameLayer::GameLayer()
   race = std::make_unique<Race>(objects,
                                 RaceCollisionMeshes{collisionMesh(*meshes.track), std::move(ground),
                                                     collisionMesh(*meshes.barrier), std::move(valley)},
-                                logger);
+                                logger, folders.records / LapTimer::kRecordFile);
   raceLoop = std::make_unique<RaceLoop>(*race);
   auto ghost = std::make_unique<GhostCarObject>(
       GameObjectCreateInfo{.pipeline = pipelines.ghost, .mesh = meshes.car, .name = GhostCarObject::kName},
@@ -371,7 +372,7 @@ void GameLayer::onImGui() {
   const ScaledText scaledText(layout);
   // The telemetry page takes the pause menu's place while it is open.
   telemetryOpen = telemetryOpen && paused;
-  telemetryPage.draw(telemetryOpen, race->getTelemetry(), telemetryOut.empty() ? "telemetry.csv" : telemetryOut);
+  telemetryPage.draw(telemetryOpen, race->getTelemetry(), telemetryOut.empty() ? telemetryExport : telemetryOut);
   if (!telemetryOpen)
     pauseMenu.draw(layout, paused, videoSettings, thirdPersonView, followCamera, &ghostShown, &inputsShown,
                    &telemetryOpen);

@@ -3,6 +3,7 @@
 #include "Race.h"
 #include "RaceLoop.h"
 #include "framework/FirstPersonCamera.h"
+#include "framework/GameFolders.h"
 #include "framework/ILayer.h"
 #include "framework/Scene.h"
 #include "framework/VideoSettings.h"
@@ -36,7 +37,8 @@ class DebugCamera;
 // The racing game: builds the race world, drives it every frame and takes the game's commands.
 class GameLayer : public ILayer {
 public:
-  GameLayer();
+  // The settings and records are kept in `folders` (the working folder by default).
+  explicit GameLayer(const GameFolders& folders = {});
   ~GameLayer() override;
 
   void onEvent(const SDL_Event& event) override;
@@ -120,7 +122,7 @@ private:
   VideoSettings videoSettings;
   bool paused = false;
   Hud hud;
-  PauseMenu pauseMenu{kSettingsFile, logger};
+  PauseMenu pauseMenu;
   std::unique_ptr<RaceRenderer> renderer;
   std::unique_ptr<Autopilot> autopilot;
   bool autopilotHandsOver = false;
@@ -133,6 +135,8 @@ private:
   bool telemetryOpen = false;
   bool inputsShown = false;
   std::filesystem::path telemetryOut;
+  // Where the telemetry page's export button writes without telemetryOut.
+  std::filesystem::path telemetryExport;
   // The asked-for setting the drawing follows, and what it resolved to.
   GraphicsQuality appliedAsk = GraphicsQuality::Auto;
   GraphicsQuality quality = GraphicsQuality::Full;
