@@ -53,7 +53,7 @@ Image drawIcon(int size) {
   const glm::vec2 offset = glm::vec2(side * 0.5f) - (lo + hi) * 0.5f * scale;
   auto toPixel = [&](glm::vec2 position) { return position * scale + offset; };
 
-  const float band = side * 0.085f;
+  const float band = side * 0.065f;
   const auto stroke = [&](float width, glm::vec4 colour) {
     for (size_t i = 0; i < points.size(); ++i) {
       const glm::vec2 a = toPixel(points[i].position);
