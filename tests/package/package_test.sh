@@ -43,6 +43,9 @@ apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/orvo_*.deb >/tmp/apt.log 2>&1 || { cat /tmp/apt.log; exit 1; }
 (cd /usr/share/orvo && find . -printf '%p %s %T@\n' | sort) >/tmp/installed-before.txt
 export HOME=/home/player
+# What a desktop session gives a player.
+export XDG_RUNTIME_DIR=/run/user/0
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME/Downloads"
 cd "$HOME/Downloads"
 orvo --version
