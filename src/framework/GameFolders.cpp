@@ -38,13 +38,12 @@ std::expected<GameFolders, std::string> chooseGameFolders(const FolderFacts& fac
   if (facts.isFolder(facts.workingFolder / "assets"))
     return GameFolders{};
 
-  const std::filesystem::path installed =
-      facts.programFolder.empty() ? std::filesystem::path()
-                                  : (facts.programFolder / kInstalledDataFromProgram).lexically_normal();
+  const std::filesystem::path installed = facts.programFolder.empty()
+                                              ? std::filesystem::path()
+                                              : (facts.programFolder / kInstalledDataFromProgram).lexically_normal();
   if (installed.empty() || !facts.isFolder(installed / "assets")) {
-    const std::string installedPlace = installed.empty()
-                                           ? std::string("beside the program (its own folder is unknown)")
-                                           : (installed / "assets").string();
+    const std::string installedPlace = installed.empty() ? std::string("beside the program (its own folder is unknown)")
+                                                         : (installed / "assets").string();
     return std::unexpected(fmt::format("There is no assets folder in {} nor in {}: the game reads its models, "
                                        "textures and shaders from the assets folder of the folder it is started "
                                        "in, or else from the one installed with it",

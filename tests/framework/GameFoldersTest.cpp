@@ -48,7 +48,8 @@ const std::vector<FolderCase> kCases = {
      .dataHome = "/home/ann/data",
      .home = "/home/ann",
      .folders = {"/usr/share/orvo/assets"},
-     .chosen = GameFolders{.assets = "/usr/share/orvo", .settings = "/home/ann/cfg/orvo", .records = "/home/ann/data/orvo"}},
+     .chosen =
+         GameFolders{.assets = "/usr/share/orvo", .settings = "/home/ann/cfg/orvo", .records = "/home/ann/data/orvo"}},
     {.what = "unset XDG variables mean the folders below HOME",
      .workingFolder = "/tmp",
      .programFolder = "/usr/bin",
