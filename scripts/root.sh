@@ -112,6 +112,9 @@ _root_run() {
     /bin/bash -s -- "$root" "$dir" "$CHECKOUT" "$CCACHE_DIR_HOST" "$@" <<'INNER'
 set -e
 root=$1 dir=$2 checkout=$3 ccache=$4; shift 4
+# The root is a mount point of its own, so that a root can be entered again from inside it (the
+# package's test tries it in a clean root): a private mount namespace needs / to be a mount.
+mount --bind "$root" "$root"
 mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev"
 mount --rbind /sys "$root/sys"

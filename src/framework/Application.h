@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvo {
@@ -45,14 +46,14 @@ public:
   // Ends the frame loop after the frame in progress.
   void quit() { running = false; }
 
-  // Appends a default-constructed T to the top of the stack and returns it; a second layer of
+  // Appends a T made from `arguments` to the top of the stack and returns it; a second layer of
   // the same type is a programming error.
-  template <class T> T& pushLayer() {
+  template <class T, class... Arguments> T& pushLayer(Arguments&&... arguments) {
     for (const auto& layer : layers) {
       if (dynamic_cast<T*>(layer.get()) != nullptr)
         fatalError("The Application already has an instance of the Layer being registered");
     }
-    auto layer = std::make_unique<T>();
+    auto layer = std::make_unique<T>(std::forward<Arguments>(arguments)...);
     T& added = *layer;
     layers.push_back(std::move(layer));
     return added;

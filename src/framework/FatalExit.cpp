@@ -6,7 +6,6 @@
 #include <spdlog/spdlog.h>
 
 #include <exception>
-#include <system_error>
 
 namespace orvo {
 
@@ -24,17 +23,6 @@ int runToExit(const std::function<int()>& body) {
   }
   spdlog::default_logger()->flush();
   return 1;
-}
-
-bool findAssetsFolder(const std::filesystem::path& assets) {
-  std::error_code error;
-  if (std::filesystem::is_directory(assets, error))
-    return true;
-  const std::filesystem::path workingFolder = std::filesystem::current_path(error);
-  spdlog::critical("There is no {} folder in {}: the game reads its models, textures and shaders from the {} "
-                   "folder of the folder it is started in",
-                   assets.string(), workingFolder.string(), assets.string());
-  return false;
 }
 
 } // namespace orvo

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 
 namespace orvo {
@@ -11,9 +10,5 @@ namespace orvo {
 // the body owns is released on the way out, as with any exception; saves are replaced whole or
 // not at all, so none is left half-written.
 int runToExit(const std::function<int()>& body);
-
-// The assets folder the game reads everything from, relative to the working folder; when it is
-// missing, says so with the working folder it was looked for in, and returns false.
-bool findAssetsFolder(const std::filesystem::path& assets = "assets");
 
 } // namespace orvo

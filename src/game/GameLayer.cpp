@@ -25,8 +25,9 @@ RaceCollisionMeshes collisionMeshes(const RaceMeshes& meshes) {
 
 } // namespace
 
-GameLayer::GameLayer()
-    : logger(gameLogger()), videoSettings(Application::get()->getVideoSettings()), overlay(kSettingsFile, logger) {
+GameLayer::GameLayer(const GameFolders& folders)
+    : logger(gameLogger()), videoSettings(Application::get()->getVideoSettings()),
+      overlay(folders.settings / kSettingsFile, folders.records / "telemetry.csv", logger) {
   Application& application = *Application::get();
   StartupPhases& startup = application.getStartupPhases();
   Scene& scene = *application.getScene();
@@ -35,7 +36,8 @@ GameLayer::GameLayer()
       chooseQuality(videoSettings.quality, context->getDevice()->getProperties().properties.deviceType);
   assets =
       std::make_unique<RaceAssets>(context, scene, startup, qualityProfile(startQuality.quality).dynamicResolution);
-  session = std::make_unique<RaceSession>(collisionMeshes(assets->getMeshes()), logger);
+  session = std::make_unique<RaceSession>(collisionMeshes(assets->getMeshes()), logger,
+                                          folders.records / LapTimer::kRecordFile);
   view = std::make_unique<RaceView>(context, scene, *assets, logger, application.getPassTimer());
   view->getObjects().car->setDriver(
       [&car = session->getRace().getCar()](const SDL_Event& event) { car.onEvent(event); });

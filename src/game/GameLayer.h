@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/GameFolders.h"
 #include "framework/ILayer.h"
 #include "framework/VideoSettings.h"
 #include "game/hud/RaceOverlay.h"
@@ -18,7 +19,8 @@ namespace orvo {
 // steps the race, shows its state and takes the game's keys.
 class GameLayer : public ILayer {
 public:
-  GameLayer();
+  // The settings and records are kept in `folders` (the working folder by default).
+  explicit GameLayer(const GameFolders& folders = {});
 
   void onEvent(const SDL_Event& event) override;
   void onUpdate(float deltaSeconds) override;

@@ -1,5 +1,7 @@
 #include "LaunchOptions.h"
 
+#include "framework/GameFolders.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -50,6 +52,10 @@ std::expected<LaunchOptions, std::string> parseLaunchOptions(std::span<const std
       options.mode = LaunchMode::Help;
       return options;
     }
+    if (argument == "--version") {
+      options.mode = LaunchMode::Version;
+      return options;
+    }
     if (argument == "--verbose") {
       options.verbose = true;
     } else if (argument == "--demo" || argument == "--benchmark") {
@@ -91,6 +97,7 @@ std::expected<LaunchOptions, std::string> parseLaunchOptions(std::span<const std
 std::string launchUsage() {
   return "usage: orvo [--demo | --benchmark [--laps N] [--out FILE]] [--size WIDTHxHEIGHT]\n"
          "            [--telemetry-out FILE] [--quality auto|low|medium|full] [--verbose]\n"
+         "       orvo --help | --version\n"
          "  (no option)   race against the clock\n"
          "  --demo        the autopilot drives; any key or pad button hands the car to you\n"
          "  --benchmark   the autopilot drives N laps (default 1), then the game quits and prints\n"
@@ -98,7 +105,10 @@ std::string launchUsage() {
          "  --size        the window's size in pixels, in a window rather than full screen\n"
          "  --telemetry-out  writes the laps of the run as CSV when the game quits\n"
          "  --quality     the graphics setting for this run instead of config.ini's\n"
-         "  --verbose     the log shows its debug lines too\n";
+         "  --verbose     the log shows its debug lines too\n"
+         "  --version     the version and the commit the game was built from\n"
+         "\n" +
+         gameFoldersRule();
 }
 
 } // namespace orvo

@@ -12,7 +12,7 @@
 
 namespace orvo {
 
-enum class LaunchMode { Play, Demo, Benchmark, Help };
+enum class LaunchMode { Play, Demo, Benchmark, Help, Version };
 
 // What the command line asks for.
 struct LaunchOptions {

@@ -1,6 +1,8 @@
 #include "framework/Application.h"
+#include "BuildVersion.h"
 #include "framework/DeviceExtensions.h"
 #include "framework/FatalExit.h"
+#include "framework/GameFolders.h"
 #include "framework/VideoSettings.h"
 #include "game/GameLayer.h"
 #include "game/LaunchOptions.h"
@@ -28,9 +30,9 @@ int finishBenchmark(orvo::BenchmarkLayer& benchmark, const orvo::LaunchOptions& 
 }
 
 // The race from start-up to shut-down; returns the exit status.
-int runGame(const orvo::LaunchOptions& options) {
+int runGame(const orvo::LaunchOptions& options, const orvo::GameFolders& folders) {
   orvo::VideoSettings settings;
-  settings.load(orvo::kSettingsFile);
+  settings.load(folders.settings / orvo::kSettingsFile);
 
   orvo::ApplicationSpec spec;
   spec.width = options.width.value_or(static_cast<uint32_t>(settings.width));
@@ -46,7 +48,7 @@ int runGame(const orvo::LaunchOptions& options) {
 
   auto application = std::make_unique<orvo::Application>(spec);
   application->setScene(std::make_unique<orvo::Scene>(application->getContext()));
-  auto& game = application->pushLayer<orvo::GameLayer>();
+  auto& game = application->pushLayer<orvo::GameLayer>(folders);
   game.getSession().setTelemetryOut(options.telemetryFile);
   orvo::BenchmarkLayer* benchmark = nullptr;
   if (options.mode == orvo::LaunchMode::Demo)
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
   spdlog::set_pattern("[%^%l%$] %v");
 
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const auto options = orvo::parseLaunchOptions(arguments);
+  auto options = orvo::parseLaunchOptions(arguments);
   if (!options) {
     fmt::print(stderr, "orvo: {}\n{}", options.error(), orvo::launchUsage());
     return 2;
@@ -76,11 +78,26 @@ int main(int argc, char** argv) {
     fmt::print("{}", orvo::launchUsage());
     return 0;
   }
+  if (options->mode == orvo::LaunchMode::Version) {
+    fmt::print("orvo {} (commit {})\n", orvo::kVersion, orvo::kBuildCommit);
+    return 0;
+  }
   if (options->verbose)
     spdlog::set_level(spdlog::level::debug);
   // Before anything is read or written: started from the wrong folder, the game would otherwise
   // leave a config.ini there and stop at the first file it cannot find.
-  if (!orvo::findAssetsFolder())
+  const auto folders = orvo::chooseGameFolders(orvo::currentFolderFacts());
+  if (!folders) {
+    spdlog::critical("{}", folders.error());
     return 1;
-  return orvo::runToExit([&] { return runGame(*options); });
+  }
+  // The player's own file names are taken from where the game was started, not from the folder
+  // of installed assets it works in.
+  for (std::filesystem::path* file : {&options->frameTimesFile, &options->telemetryFile}) {
+    if (!folders->inWorkingFolder() && !file->empty())
+      *file = std::filesystem::absolute(*file);
+  }
+  if (!orvo::enterGameFolders(*folders))
+    return 1;
+  return orvo::runToExit([&] { return runGame(*options, *folders); });
 }

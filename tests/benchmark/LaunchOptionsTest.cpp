@@ -48,6 +48,7 @@ TEST(LaunchOptions, ReadsTheModesAndTheirSettings) {
   EXPECT_TRUE(play->telemetryFile.empty());
 
   EXPECT_EQ(parse({"--laps", "2", "--help"})->mode, LaunchMode::Help) << "help wins over what came before";
+  EXPECT_EQ(parse({"--demo", "--version"})->mode, LaunchMode::Version) << "version wins over what came before";
 }
 
 struct RejectedCase {

@@ -139,7 +139,9 @@ TEST(GameStops, ABrokenOrMissingAssetEndsTheGameWithOneMessageAndStatusOne) {
        {"Failed to compile shader", "phong.frag.glsl"}},
       {"no assets folder",
        [](const fs::path& folder) { fs::remove_all(folder / "assets"); },
-       {fmt::format("There is no assets folder in {}", (scratch / "no assets folder").string())}},
+       {fmt::format("There is no assets folder in {}", (scratch / "no assets folder").string()),
+        // Nor beside the program, as if it were installed.
+        fmt::format("nor in {}", (fs::path(ORVO_GAME).parent_path() / "../share/orvo/assets").lexically_normal().string())}},
   };
 
   fs::remove_all(scratch);

@@ -44,6 +44,7 @@ void writeTextureSlots(Context& context); // the texture slot numbers the shader
 void writeCascadeInclude(Context& context); // the shaders' cascade count
 void makeReview(Context& context);       // top-down map and contact sheet
 void makePreviews(Context& context);     // software renders of the car, the cockpit view and the circuit
+void makeIcons(Context& context);        // the application's icon for the desktop, at every size it asks for
 
 // A wall profile (convex, in the x-y plane) pushed along z from z0 to z1 with flat faces and caps.
 // `uv` maps a profile position (0..1 around the outline) and a length position (0..1) to the texture.

@@ -1,5 +1,5 @@
-// Writes every asset the game reads (models, textures, sky, height map, shader tables) into <root>/assets, and
-// two review pictures into <root>. Deterministic: the same sources give the same files.
+// Writes every asset the game reads (models, textures, sky, height map, shader tables) into <root>/assets, the
+// desktop's icons into <root>/icons, and two review pictures into <root>. Deterministic: the same sources give the same files.
 //
 //   orvo_assetgen <root> <bold font .ttf> <mono font .ttf> [stamp file]
 //   orvo_assetgen --level-data <LevelData.cpp>   (regenerates the barrier table from the circuit)
@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     assetgen::writeCascadeInclude(context);
     assetgen::makeReview(context);
     assetgen::makePreviews(context);
+    assetgen::makeIcons(context);
 
     if (argc > 4) {
       std::ofstream(argv[4], std::ios::trunc) << "assets generated\n";

@@ -7,8 +7,10 @@
 
 namespace orvo {
 
-RaceOverlay::RaceOverlay(std::filesystem::path configFile, std::shared_ptr<spdlog::logger> logger)
-    : pauseMenu(std::move(configFile), logger), telemetryPage(level::Circuit::race(), logger) {}
+RaceOverlay::RaceOverlay(std::filesystem::path configFile, std::filesystem::path exportFile,
+                         std::shared_ptr<spdlog::logger> logger)
+    : pauseMenu(std::move(configFile), logger), telemetryPage(level::Circuit::race(), logger),
+      telemetryExport(std::move(exportFile)) {}
 
 void RaceOverlay::draw(RaceSession& session, RaceView& view, RaceSound& sound, VideoSettings& video, bool& paused) {
   const HudView seenFrom = view.isFreeCameraActive() ? HudView::Free
@@ -20,7 +22,7 @@ void RaceOverlay::draw(RaceSession& session, RaceView& view, RaceSound& sound, V
   // The telemetry page takes the pause menu's place while it is open.
   telemetryOpen = telemetryOpen && paused;
   const std::filesystem::path& csv = session.getTelemetryOut();
-  telemetryPage.draw(telemetryOpen, race.getTelemetry(), csv.empty() ? "telemetry.csv" : csv);
+  telemetryPage.draw(telemetryOpen, race.getTelemetry(), csv.empty() ? telemetryExport : csv);
   if (!telemetryOpen)
     pauseMenu.draw(layout, paused, video, thirdPersonView, view.getFollowCamera(), view.ghostShownSwitch(),
                    &inputsShown, &telemetryOpen);

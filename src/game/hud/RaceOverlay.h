@@ -20,7 +20,9 @@ class RaceView;
 // while open), the input display and the demo's notice. Drawn inside an ImGui frame.
 class RaceOverlay {
 public:
-  RaceOverlay(std::filesystem::path configFile, std::shared_ptr<spdlog::logger> logger);
+  // The telemetry page's export button writes to telemetryExport unless the session names a file.
+  RaceOverlay(std::filesystem::path configFile, std::filesystem::path telemetryExport,
+              std::shared_ptr<spdlog::logger> logger);
 
   // The menu changes the settings (and saves them), the pause, the camera's view and the sound's volume.
   void draw(RaceSession& session, RaceView& view, RaceSound& sound, VideoSettings& video, bool& paused);
@@ -32,6 +34,7 @@ private:
   Hud hud;
   PauseMenu pauseMenu;
   TelemetryPage telemetryPage;
+  std::filesystem::path telemetryExport;
   bool telemetryOpen = false;
   bool inputsShown = false;
   bool thirdPersonView = false;
