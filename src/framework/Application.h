@@ -11,7 +11,12 @@
 #include "wsi/SDLGamepads.h"
 #include "wsi/SDLWindow.h"
 
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_scancode.h>
+
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,6 +45,15 @@ public:
   Application& operator=(const Application&) = delete;
 
   static Application* get() { return instance; }
+
+  // H shows and hides the overlay with every panel, until the game binds other keys.
+  static constexpr SDL_Scancode kDefaultOverlayKeys[] = {SDL_SCANCODE_H};
+  void setOverlayKeys(std::vector<SDL_Scancode> keys) { overlayKeys = std::move(keys); }
+  // The debug renderer's switch (X), kept for the debug layer until run pushes it.
+  void setDebugViewKeys(std::vector<SDL_Scancode> keys);
+  // While set, every event goes to it first, and one it answers true for goes nowhere else: a page
+  // that waits for a key to bind takes that key from the game and the interface alike.
+  void grabInput(std::function<bool(const SDL_Event&)> grab) { inputGrab = std::move(grab); }
 
   void run();
   // Ends the frame loop after the frame in progress.
@@ -106,6 +120,9 @@ private:
   ApplicationSpec spec;
   bool videoChangePending;
   bool overlayVisible = true;
+  std::optional<std::vector<SDL_Scancode>> debugViewKeys;
+  std::vector<SDL_Scancode> overlayKeys{std::begin(kDefaultOverlayKeys), std::end(kDefaultOverlayKeys)};
+  std::function<bool(const SDL_Event&)> inputGrab;
   std::optional<float> renderScale;
   // Declared last: pads are closed before the window shuts SDL down.
   std::unique_ptr<wsi::SDLGamepads> gamepads;

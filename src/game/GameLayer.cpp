@@ -8,6 +8,8 @@
 #include "framework/InputRouting.h"
 #include "framework/Models.h"
 #include "framework/rhi/SwapchainPass.h"
+#include "game/controls/ControlsFile.h"
+#include "game/controls/FrameworkKeys.h"
 #include "game/level/LevelData.h"
 #include "game/render/QualityProfile.h"
 #include "game/render/TerrainBake.h"
@@ -120,6 +122,10 @@ GameLayer::GameLayer()
   race->getHotLap().loadGhost();
   sound = std::make_unique<RaceSound>(logger, videoSettings.volume);
   race->getTelemetry().loadRecord();
+  controls = controls_file::load(kSettingsFile, *logger);
+  applyControls();
+  // The controls page takes the key it waits for before anything else sees it.
+  Application::get()->grabInput([this](const SDL_Event& event) { return controlsPage.takeInput(event); });
   startup.mark("camera and records");
 }
 
@@ -213,6 +219,8 @@ std::future<std::unique_ptr<Upscaler>> GameLayer::startUpscaler() const {
 }
 
 GameLayer::~GameLayer() {
+  if (Application* application = Application::get())
+    application->grabInput(nullptr);
   race->getLapTimer().saveHighscore();
   if (!telemetryOut.empty()) {
     if (auto written = writeTelemetryCsv(telemetryOut, race->getTelemetry().getLaps()); !written)
@@ -245,38 +253,47 @@ void GameLayer::onEvent(const SDL_Event& event) {
   if (autopilot && autopilotHandsOver && isPlayerInput(event))
     handOverToPlayer();
   // A held key repeats; the commands below act once per press.
-  if (!isFreshKeyDown(event))
+  const std::optional<ControlAction> command = pressedAction(event, controls.bindings);
+  if (!command)
     return;
-  switch (event.key.scancode) {
-  case SDL_SCANCODE_F8:
+  switch (*command) {
+  case ControlAction::Culling:
     frustumCullingEnabled = !frustumCullingEnabled;
     renderer->reportCullingAgain();
     logger->info("Frustum Culling is now {}", onOff(frustumCullingEnabled));
     break;
-  case SDL_SCANCODE_F4:
+  case ControlAction::Camera:
     toggleCamera();
     break;
-  case SDL_SCANCODE_ESCAPE:
+  case ControlAction::Pause:
     PauseMenu::escape(paused);
     logger->info("Game is now {}", paused ? "PAUSED" : "UNPAUSED");
     break;
-  case SDL_SCANCODE_F3:
+  case ControlAction::Wireframe:
     wireframeEnabled = !wireframeEnabled;
     race->getObjects().mountainTerrain->setPipeline(wireframeEnabled ? pipelines.terrainWireframe : pipelines.terrain);
     logger->info("Wireframe mode is now {}", onOff(wireframeEnabled));
     break;
-  case SDL_SCANCODE_R:
+  case ControlAction::Reset:
     race->manualReset();
     break;
-  case SDL_SCANCODE_T:
+  case ControlAction::QuickRestart:
+    race->quickRestart();
+    break;
+  case ControlAction::LapClock:
     race->getLapTimer().toggleTimer();
     break;
-  case SDL_SCANCODE_M:
+  case ControlAction::Mute:
     sound->toggleMute();
     break;
   default:
     break;
   }
+}
+
+void GameLayer::applyControls() {
+  race->getCar().setControls(controls);
+  applyFrameworkKeys(controls.bindings, *Application::get(), *debugCamera);
 }
 
 void GameLayer::toggleCamera() {
@@ -371,16 +388,19 @@ void GameLayer::onImGui() {
   const ScaledText scaledText(layout);
   // The telemetry page takes the pause menu's place while it is open.
   telemetryOpen = telemetryOpen && paused;
+  controlsOpen = controlsOpen && paused;
   telemetryPage.draw(telemetryOpen, race->getTelemetry(), telemetryOut.empty() ? "telemetry.csv" : telemetryOut);
-  if (!telemetryOpen)
+  if (controlsPage.draw(controlsOpen, controls, race->getCar().getSteering()))
+    applyControls();
+  if (!telemetryOpen && !controlsOpen)
     pauseMenu.draw(layout, paused, videoSettings, thirdPersonView, followCamera, &ghostShown, &inputsShown,
-                   &telemetryOpen);
+                   &telemetryOpen, &controlsOpen);
   sound->setVolume(videoSettings.volume);
   hud.draw(layout, race->getLapTimer(), CarReadout::of(race->getCar()), HotLapReadout::of(race->getHotLap()));
   if (inputsShown)
     InputDisplay::draw(carSample(race->getCar()));
   if (autopilot && autopilotHandsOver)
-    Hud::drawDemoNotice(layout);
+    Hud::drawDemoNotice(layout, inputNames(controls.bindings, ControlAction::Throttle, ControlInput::Device::Key));
 }
 
 } // namespace orvo

@@ -8,6 +8,8 @@
 #include "framework/VideoSettings.h"
 #include "framework/rhi/VulkanContext.h"
 #include "game/car/Autopilot.h"
+#include "game/controls/Controls.h"
+#include "game/hud/ControlsPage.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudLayout.h"
 #include "game/hud/PauseMenu.h"
@@ -98,6 +100,7 @@ private:
   void handOverToPlayer();
   void placeGhost();
   void applyQuality(const rhi::GpuIdle& gpuIdle);
+  void applyControls();
 
   std::unique_ptr<RaceTextures> textures;
   RacePipelines pipelines;
@@ -131,6 +134,9 @@ private:
   std::unique_ptr<RaceSound> sound;
   TelemetryPage telemetryPage{level::Circuit::race(), logger};
   bool telemetryOpen = false;
+  Controls controls;
+  ControlsPage controlsPage{kSettingsFile, logger};
+  bool controlsOpen = false;
   bool inputsShown = false;
   std::filesystem::path telemetryOut;
   // The asked-for setting the drawing follows, and what it resolved to.

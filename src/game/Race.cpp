@@ -121,6 +121,16 @@ RaceImpacts Race::takeImpacts() {
 
 void Race::manualReset() {
   logger->info("Manual Reset Requested");
+  backToGrid();
+}
+
+void Race::quickRestart() {
+  logger->info("Quick restart: the car waits on the grid in first gear");
+  backToGrid();
+  objects.car->comeToRest();
+}
+
+void Race::backToGrid() {
   laps.resetLap();
   world.resetCarBody();
   objects.car->resetToSpawn();

@@ -53,6 +53,10 @@ public:
   ContactReport step(float deltaSeconds);
   // R: the car back on the grid with a repaired engine, the lap back to waiting.
   void manualReset();
+  // Backspace: the car at rest on the grid in first gear, with fresh tyres and a repaired engine,
+  // and the clock back to waiting for the line, for a standing start. The lap in progress is
+  // dropped; the record and the last laps stay.
+  void quickRestart();
   // The hits since the last call, which forgets them.
   RaceImpacts takeImpacts();
 
@@ -70,6 +74,7 @@ public:
 private:
   static RaceWorldInfo worldInfo(const RaceObjects& objects, const RaceCollisionMeshes& meshes);
   void noteImpacts(const ContactReport& contacts, float deltaSeconds);
+  void backToGrid();
 
   // Adds the valley edge's push-back to the contacts, as a barrier's.
   void holdInValley(const glm::vec3& position, ContactReport& contacts);

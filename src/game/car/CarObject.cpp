@@ -80,4 +80,14 @@ void CarObject::resetToSpawn() {
     wheel->resetPose();
 }
 
+void CarObject::comeToRest() {
+  speedKmh = 0.0f;
+  travel = 0.0f;
+  wallSlide = 1.0f;
+  for (WheelObject* wheel : wheels)
+    wheel->setAngularSpeed(0.0f);
+  getGearbox().gear = 1;
+  getEngine().rpm = getEngine().idleRpm;
+}
+
 } // namespace orvo
