@@ -22,10 +22,10 @@ ControlActionInfo cameraMove(ControlAction action, std::string_view name, std::s
 std::array<ControlActionInfo, kControlActionCount> makeTable() {
   using enum ControlAction;
   return {{
-      {Throttle, "throttle", "THROTTLE", "throttle", kKeys<SDL_SCANCODE_W>, {}},
-      {Brake, "brake", "BRAKE", "brake", kKeys<SDL_SCANCODE_S>, {}},
-      {SteerLeft, "steer_left", "STEER LEFT", "steer left", kKeys<SDL_SCANCODE_A>, {}},
-      {SteerRight, "steer_right", "STEER RIGHT", "steer right", kKeys<SDL_SCANCODE_D>, {}},
+      {Throttle, "throttle", "THROTTLE", "throttle", kKeys<SDL_SCANCODE_W>, {}, true, "right trigger"},
+      {Brake, "brake", "BRAKE", "brake", kKeys<SDL_SCANCODE_S>, {}, true, "left trigger"},
+      {SteerLeft, "steer_left", "STEER LEFT", "steer left", kKeys<SDL_SCANCODE_A>, {}, true, "left stick"},
+      {SteerRight, "steer_right", "STEER RIGHT", "steer right", kKeys<SDL_SCANCODE_D>, {}, true, "left stick"},
       {ShiftUp, "shift_up", "SHIFT UP", "shift up (neutral, 1 to 6)", kKeys<SDL_SCANCODE_UP>,
        kButtons<SDL_GAMEPAD_BUTTON_SOUTH>},
       {ShiftDown, "shift_down", "SHIFT DOWN",

@@ -54,6 +54,8 @@ struct ControlActionInfo {
   // The overlay, the debug renderer and the free camera's moves belong to the framework, which
   // reads only the keyboard for them.
   bool takesButtons = true;
+  // The controller's stick or trigger that drives it besides any buttons ("right trigger").
+  std::string_view axis = {};
 };
 
 const std::array<ControlActionInfo, kControlActionCount>& controlActions();

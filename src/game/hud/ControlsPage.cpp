@@ -2,6 +2,7 @@
 
 #include "game/car/DriverInput.h"
 #include "game/controls/ControlsFile.h"
+#include "game/controls/KeysTable.h"
 #include "game/telemetry/InputDisplay.h"
 
 #include <SDL3/SDL_keyboard.h>
@@ -153,8 +154,7 @@ bool ControlsPage::drawBindings(Controls& controls) {
     }
     ImGui::TableNextColumn();
     if (info.takesButtons) {
-      const std::string buttons =
-          picked ? "or a button" : inputNames(controls.bindings, info.action, ControlInput::Device::Button);
+      const std::string buttons = picked ? "or a button" : controllerText(controls.bindings, info.action);
       if (ImGui::Button(fmt::format("{}##buttons", buttons).c_str(), ImVec2(-1.0f, 0.0f))) {
         rebinding.listen(info.action);
         logger->info("Controls: {}", rebinding.getMessage());
