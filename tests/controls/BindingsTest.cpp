@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvo {
@@ -79,6 +82,10 @@ struct RebindCase {
   // What each named action holds afterwards, keys then buttons.
   std::vector<std::tuple<ControlAction, const char*, const char*>> after;
 };
+
+std::string caseName(const ::testing::TestParamInfo<RebindCase>& param) {
+  return param.param.name;
+}
 
 class Rebind : public ::testing::TestWithParam<RebindCase> {};
 
@@ -172,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Step::Press, key(SDL_SCANCODE_UNKNOWN)}},
                    Rebinding::Outcome::Refused,
                    {{Throttle, "W", "-"}}}),
-    [](const ::testing::TestParamInfo<RebindCase>& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST(Rebinding, PressesWithoutAPickedActionChangeNothing) {
   Bindings bindings;

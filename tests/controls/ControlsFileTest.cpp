@@ -123,6 +123,10 @@ struct BrokenCase {
   const char* buttons;
 };
 
+std::string caseName(const ::testing::TestParamInfo<BrokenCase>& param) {
+  return param.param.name;
+}
+
 class BrokenLine : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenLine, WarnsOnceNamingFileAndLineAndKeepsTheDefault) {
@@ -167,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "3: steer.dead_zone=0.9: not a number from 0 to 0.5; keeping 0.05", SteerLeft, "A", "-"},
         BrokenCase{"FeelNotANumber", "steer.curve=half\n", "3: steer.curve=half: not a number from 0 to 1; keeping 0",
                    SteerLeft, "A", "-"}),
-    [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST(ControlsFileParse, SwapWrittenAsTwoLinesIsNoClash) {
   Log log;

@@ -66,6 +66,7 @@ bool ControlsPage::draw(bool& open, Controls& controls, float carSteering) {
     if (rebinding.isWaiting())
       rebinding.cancel();
     presses.clear();
+    shown = false;
     return false;
   }
   bool changed = answerPresses(controls);
@@ -79,6 +80,12 @@ bool ControlsPage::draw(bool& open, Controls& controls, float carSteering) {
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.05f, 0.05f, 0.05f, 0.92f));
   ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 1.0f, 0.8f, 0.5f));
   if (ImGui::Begin(kWindowName, nullptr, kPageFlags)) {
+    // Said once the page is drawn where a click finds it (not in its first, unseen frame), so that a
+    // script driving the page knows when to click.
+    if (!shown && !ImGui::IsWindowAppearing()) {
+      logger->info("Controls page opened");
+      shown = true;
+    }
     ImGui::TextColored(kAccent, "CONTROLS");
     ImGui::SameLine();
     ImGui::TextDisabled("click a key or button, then press the new one (Escape cancels)");

@@ -49,6 +49,7 @@ private:
   Rebinding rebinding;
   std::vector<ControlInput> presses;
   float keySteering = 0.0f;
+  bool shown = false;
 };
 
 } // namespace orvo
