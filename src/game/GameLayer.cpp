@@ -293,6 +293,10 @@ void GameLayer::onEvent(const SDL_Event& event) {
 
 void GameLayer::applyControls() {
   race->getCar().setControls(controls);
+  // The hint keeps its own words for the default keys and names the player's others.
+  const bool defaultShift = controls.bindings.isDefault(ControlAction::ShiftUp);
+  hud.setShiftUpNames(defaultShift ? "" : inputNames(controls.bindings, ControlAction::ShiftUp, ControlInput::Device::Key),
+                      defaultShift ? "" : inputNames(controls.bindings, ControlAction::ShiftUp, ControlInput::Device::Button));
   applyFrameworkKeys(controls.bindings, *Application::get(), *debugCamera);
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvo {
 
@@ -106,6 +107,10 @@ public:
   void draw(const HudLayout& layout, LapTimer& laps, const CarReadout& car, const HotLapReadout& hotLap = {});
   // Says, while the autopilot drives a demo, how to take the car.
   static void drawDemoNotice(const HudLayout& layout, std::string_view throttleKey);
+  // The player's shift-up key and button, which the hint in neutral names.
+  void setShiftUpNames(std::string key, std::string button) {
+    neutralStartHint.setShiftUpNames(std::move(key), std::move(button));
+  }
 
 private:
   static void drawCarData(const HudLayout& layout, const CarReadout& car, const std::string& hint);
