@@ -295,8 +295,9 @@ void GameLayer::applyControls() {
   race->getCar().setControls(controls);
   // The hint keeps its own words for the default keys and names the player's others.
   const bool defaultShift = controls.bindings.isDefault(ControlAction::ShiftUp);
-  hud.setShiftUpNames(defaultShift ? "" : inputNames(controls.bindings, ControlAction::ShiftUp, ControlInput::Device::Key),
-                      defaultShift ? "" : inputNames(controls.bindings, ControlAction::ShiftUp, ControlInput::Device::Button));
+  hud.setShiftUpNames(
+      defaultShift ? "" : inputNames(controls.bindings, ControlAction::ShiftUp, ControlInput::Device::Key),
+      defaultShift ? "" : inputNames(controls.bindings, ControlAction::ShiftUp, ControlInput::Device::Button));
   applyFrameworkKeys(controls.bindings, *Application::get(), *debugCamera);
 }
 

@@ -21,8 +21,8 @@ using enum ControlAction;
 // A logger whose lines a test reads, one warning a line.
 struct Log {
   std::shared_ptr<std::ostringstream> stream = std::make_shared<std::ostringstream>();
-  std::shared_ptr<spdlog::logger> logger =
-      std::make_shared<spdlog::logger>("controls", std::make_shared<spdlog::sinks::ostream_sink_st>(stream.operator*()));
+  std::shared_ptr<spdlog::logger> logger = std::make_shared<spdlog::logger>(
+      "controls", std::make_shared<spdlog::sinks::ostream_sink_st>(stream.operator*()));
   Log() { logger->set_pattern("%l %v"); }
   int lines() const {
     const std::string text = stream->str();

@@ -1,5 +1,5 @@
-#include "game/car/DriverInput.h"
 #include "game/controls/SteeringFeel.h"
+#include "game/car/DriverInput.h"
 
 #include "KeyEvent.h"
 
@@ -16,15 +16,15 @@ TEST(SteeringFeel, StickSteersThroughTheDeadZoneAndTheCurve) {
     float steering;
   };
   const Case cases[] = {
-      {0.05f, 0.0f, 0.04f, 0.0f},    // inside today's dead zone
-      {0.05f, 0.0f, 0.5f, 0.5f},     // today: in proportion
-      {0.05f, 0.0f, -1.0f, -1.0f},   // full lock either way
-      {0.2f, 0.0f, 0.15f, 0.0f},     // a larger dead zone swallows more
-      {0.2f, 0.0f, 0.3f, 0.3f},      // and changes nothing outside it
-      {0.05f, 1.0f, 0.5f, 0.25f},    // squared
-      {0.05f, 1.0f, -0.5f, -0.25f},  // squared keeps the side
-      {0.05f, 0.5f, 0.5f, 0.375f},   // half way between
-      {0.05f, 1.0f, 1.0f, 1.0f},     // full lock stays full lock
+      {0.05f, 0.0f, 0.04f, 0.0f},   // inside today's dead zone
+      {0.05f, 0.0f, 0.5f, 0.5f},    // today: in proportion
+      {0.05f, 0.0f, -1.0f, -1.0f},  // full lock either way
+      {0.2f, 0.0f, 0.15f, 0.0f},    // a larger dead zone swallows more
+      {0.2f, 0.0f, 0.3f, 0.3f},     // and changes nothing outside it
+      {0.05f, 1.0f, 0.5f, 0.25f},   // squared
+      {0.05f, 1.0f, -0.5f, -0.25f}, // squared keeps the side
+      {0.05f, 0.5f, 0.5f, 0.375f},  // half way between
+      {0.05f, 1.0f, 1.0f, 1.0f},    // full lock stays full lock
   };
   for (const Case& c : cases) {
     const SteeringFeel feel{.deadZone = c.deadZone, .curve = c.curve};
@@ -86,8 +86,7 @@ TEST(DriverInputControls, TheFactoryPadKeepsTheDefaults) {
   input.setControls(squaredAndSwapped());
   input.onEvent(stick(-0.5f, DriverInput::kFactoryPad));
   EXPECT_NEAR(input.controls().steering, 0.5f, 1e-4f);
-  EXPECT_EQ(input.onEvent(padButton(SDL_GAMEPAD_BUTTON_SOUTH, true, DriverInput::kFactoryPad)),
-            DriverInput::Shift::Up);
+  EXPECT_EQ(input.onEvent(padButton(SDL_GAMEPAD_BUTTON_SOUTH, true, DriverInput::kFactoryPad)), DriverInput::Shift::Up);
 }
 
 TEST(DriverInputControls, AButtonBoundToThrottleDrivesAsAKey) {

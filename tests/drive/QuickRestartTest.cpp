@@ -22,7 +22,8 @@ std::string contentOf(const std::filesystem::path& file) {
 }
 
 void letGo(CarObject& car) {
-  for (const SDL_GamepadAxis axis : {SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, SDL_GAMEPAD_AXIS_LEFTX}) {
+  for (const SDL_GamepadAxis axis :
+       {SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, SDL_GAMEPAD_AXIS_LEFTX}) {
     SDL_Event event{};
     event.gaxis.type = SDL_EVENT_GAMEPAD_AXIS_MOTION;
     event.gaxis.which = DriverInput::kFactoryPad;

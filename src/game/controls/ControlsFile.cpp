@@ -27,7 +27,7 @@ constexpr std::string_view kNoButton = "none";
 
 struct FeelValue {
   std::string_view name;
-  float SteeringFeel::* value;
+  float SteeringFeel::*value;
   SteeringFeelRange range;
 };
 constexpr std::array<FeelValue, 4> kFeelValues{{{"key_speed", &SteeringFeel::keySpeed, kKeySpeedRange},
@@ -216,7 +216,8 @@ private:
           continue;
         // Between two changed actions the later line gives way.
         const auto otherLine = set.find(*other);
-        const bool otherIsLater = otherLine != set.end() && otherLine->second && otherLine->second->number > line->number;
+        const bool otherIsLater =
+            otherLine != set.end() && otherLine->second && otherLine->second->number > line->number;
         const ControlAction yielding = otherIsLater ? *other : action;
         SetLine& yieldingLine = *set[yielding];
         warn(yieldingLine.number, yieldingLine.text, "{} already has one of these; {}",
@@ -235,8 +236,9 @@ private:
       if (info.action == action)
         continue;
       if (device == ControlInput::Device::Key) {
-        if (std::ranges::any_of(bindings.keys(action),
-                                [&](SDL_Scancode key) { return std::ranges::contains(bindings.keys(info.action), key); }))
+        if (std::ranges::any_of(bindings.keys(action), [&](SDL_Scancode key) {
+              return std::ranges::contains(bindings.keys(info.action), key);
+            }))
           return info.action;
       } else if (std::ranges::any_of(bindings.buttons(action), [&](SDL_GamepadButton button) {
                    return std::ranges::contains(bindings.buttons(info.action), button);

@@ -6,7 +6,7 @@ namespace orvo {
 
 std::string inputName(const ControlInput& input) {
   const char* name = input.device == ControlInput::Device::Key ? SDL_GetScancodeName(input.key)
-                                                                : SDL_GetGamepadStringForButton(input.button);
+                                                               : SDL_GetGamepadStringForButton(input.button);
   return name != nullptr ? name : "";
 }
 

@@ -54,7 +54,8 @@ bool ControlsPage::takeInput(const SDL_Event& event) {
 float ControlsPage::previewSteering(const Controls& controls, float carSteering, float deltaSeconds) {
   int count = 0;
   const bool* state = SDL_GetKeyboardState(&count);
-  const std::span<const bool> keys = state != nullptr ? std::span(state, static_cast<size_t>(count)) : std::span<const bool>{};
+  const std::span<const bool> keys =
+      state != nullptr ? std::span(state, static_cast<size_t>(count)) : std::span<const bool>{};
   const bool left = anyHeld(keys, controls.bindings.keys(ControlAction::SteerLeft));
   const bool right = anyHeld(keys, controls.bindings.keys(ControlAction::SteerRight));
   keySteering = DriverInput::keySteering(keySteering, left, right, controls.feel, deltaSeconds);

@@ -63,7 +63,8 @@ ImVec2 InputDisplay::drawSteeringBar(ImDrawList& list, ImVec2 at, float steering
   const float reach = -std::clamp(steering, -1.0f, 1.0f) * kSteeringWidth * 0.5f;
   list.AddRectFilled(ImVec2(std::min(middle, middle + reach), at.y),
                      ImVec2(std::max(middle, middle + reach), at.y + kSteeringHeight), kSteering, 3.0f);
-  list.AddLine(ImVec2(middle, at.y - 2.0f), ImVec2(middle, at.y + kSteeringHeight + 2.0f), IM_COL32(255, 255, 255, 160));
+  list.AddLine(ImVec2(middle, at.y - 2.0f), ImVec2(middle, at.y + kSteeringHeight + 2.0f),
+               IM_COL32(255, 255, 255, 160));
   return ImVec2(kSteeringWidth, kSteeringHeight);
 }
 
