@@ -68,6 +68,8 @@ std::optional<std::vector<std::string_view>> splitNames(std::string_view value) 
         return std::nullopt;
     }
   }
+  if (names.empty())
+    return std::nullopt;
   return names;
 }
 
