@@ -99,6 +99,10 @@ struct RebindCase {
   std::vector<std::tuple<ControlAction, const char*, const char*>> after;
 };
 
+void PrintTo(const RebindCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 std::string caseName(const ::testing::TestParamInfo<RebindCase>& param) {
   return param.param.name;
 }

@@ -123,6 +123,10 @@ struct BrokenCase {
   const char* buttons;
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 std::string caseName(const ::testing::TestParamInfo<BrokenCase>& param) {
   return param.param.name;
 }
@@ -185,9 +189,9 @@ TEST(ControlsFileParse, SwapWrittenAsTwoLinesIsNoClash) {
 
 TEST(ControlsFileParse, KeyNamesAreTakenInAnyCaseAndWrittenAsSdlSpellsThem) {
   Log log;
-  const Controls controls = controls_file::parse("key.brake=left ctrl, s\r\n", "config.ini", *log.logger);
+  const Controls controls = controls_file::parse("key.brake=right ctrl, s\r\n", "config.ini", *log.logger);
   EXPECT_EQ(log.lines(), 0) << log.stream->str();
-  EXPECT_EQ(controls_file::format(controls), "key.brake=Left Ctrl,S\n");
+  EXPECT_EQ(controls_file::format(controls), "key.brake=Right Ctrl,S\n");
 }
 
 } // namespace
