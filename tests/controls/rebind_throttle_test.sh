@@ -15,9 +15,9 @@ mkdir -p "$out/first" "$out/second"
 # Window-relative positions at 1280 x 720: the pause menu's CONTROLS button, the throttle's keys
 # on the controls page and the page's SWAP button (shown once the swap is offered).
 size=1280x720
-controls_button=__CONTROLS__
-throttle_keys=__THROTTLE__
-swap_button=__SWAP__
+controls_button=665x461
+throttle_keys=438x83
+swap_button=825x81
 
 failed=0
 capture() { bash "$checkout/scripts/inside/capture.sh" --game "$game" --size $size --start-after "Start-up took" "$@"; }

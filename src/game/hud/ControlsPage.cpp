@@ -18,11 +18,11 @@ namespace orvo {
 
 namespace {
 
-constexpr ImGuiWindowFlags kPageFlags =
+constexpr ImGuiWindowFlags kControlsPageFlags =
     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
-const ImVec4 kAccent(0.0f, 1.0f, 0.8f, 1.0f);
-const ImVec4 kChanged(1.0f, 0.85f, 0.3f, 1.0f);
-const ImVec4 kQuestion(1.0f, 0.55f, 0.2f, 1.0f);
+const ImVec4 kControlsAccent(0.0f, 1.0f, 0.8f, 1.0f);
+const ImVec4 kChangedBinding(1.0f, 0.85f, 0.3f, 1.0f);
+const ImVec4 kQuestionText(1.0f, 0.55f, 0.2f, 1.0f);
 
 bool anyHeld(std::span<const bool> state, std::span<const SDL_Scancode> keys) {
   return std::ranges::any_of(keys, [state](SDL_Scancode key) {
@@ -80,14 +80,14 @@ bool ControlsPage::draw(bool& open, Controls& controls, float carSteering) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 2.0f);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.05f, 0.05f, 0.05f, 0.92f));
   ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 1.0f, 0.8f, 0.5f));
-  if (ImGui::Begin(kWindowName, nullptr, kPageFlags)) {
+  if (ImGui::Begin(kWindowName, nullptr, kControlsPageFlags)) {
     // Said once the page is drawn where a click finds it (not in its first, unseen frame), so that a
     // script driving the page knows when to click.
     if (!shown && !ImGui::IsWindowAppearing()) {
       logger->info("Controls page opened");
       shown = true;
     }
-    ImGui::TextColored(kAccent, "CONTROLS");
+    ImGui::TextColored(kControlsAccent, "CONTROLS");
     ImGui::SameLine();
     ImGui::TextDisabled("click a key or button, then press the new one (Escape cancels)");
     const float buttonsHeight = ImGui::GetFrameHeightWithSpacing() + 8.0f;
@@ -150,7 +150,7 @@ bool ControlsPage::drawBindings(Controls& controls) {
     ImGui::TableNextColumn();
     const bool picked = waiting && rebinding.getAction() == info.action;
     if (!controls.bindings.isDefault(info.action))
-      ImGui::TextColored(kChanged, "%s", std::string(info.label).c_str());
+      ImGui::TextColored(kChangedBinding, "%s", std::string(info.label).c_str());
     else
       ImGui::TextUnformatted(info.label.data(), info.label.data() + info.label.size());
     ImGui::TableNextColumn();
@@ -180,7 +180,7 @@ bool ControlsPage::drawQuestion(Controls& controls) {
   const std::string& message = rebinding.getMessage();
   if (message.empty())
     return false;
-  ImGui::PushStyleColor(ImGuiCol_Text, rebinding.isWaiting() ? kQuestion : kAccent);
+  ImGui::PushStyleColor(ImGuiCol_Text, rebinding.isWaiting() ? kQuestionText : kControlsAccent);
   ImGui::TextWrapped("%s", message.c_str());
   ImGui::PopStyleColor();
   if (rebinding.getState() != Rebinding::State::OfferingSwap)
@@ -202,7 +202,7 @@ bool ControlsPage::drawQuestion(Controls& controls) {
 
 bool ControlsPage::drawFeel(Controls& controls, float carSteering) {
   ImGui::Separator();
-  ImGui::TextColored(kAccent, "STEERING FEEL");
+  ImGui::TextColored(kControlsAccent, "STEERING FEEL");
   ImGui::TextDisabled("hold a steering key or move the stick:");
   const ImVec2 bar = InputDisplay::drawSteeringBar(*ImGui::GetWindowDrawList(), ImGui::GetCursorScreenPos(),
                                                    previewSteering(controls, carSteering, ImGui::GetIO().DeltaTime));
