@@ -42,11 +42,11 @@ SDL_Event stick(float travel, SDL_JoystickID pad) {
   return event;
 }
 
-SDL_Event padButton(SDL_GamepadButton button, bool down, SDL_JoystickID pad) {
+SDL_Event padButton(SDL_GamepadButton pressed, bool down, SDL_JoystickID pad) {
   SDL_Event event{};
   event.gbutton.type = down ? SDL_EVENT_GAMEPAD_BUTTON_DOWN : SDL_EVENT_GAMEPAD_BUTTON_UP;
   event.gbutton.which = pad;
-  event.gbutton.button = static_cast<Uint8>(button);
+  event.gbutton.button = static_cast<Uint8>(pressed);
   event.gbutton.down = down;
   return event;
 }
