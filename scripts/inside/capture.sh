@@ -7,6 +7,7 @@ out=captures
 quit_at=""
 game_binary=""
 start_after=""
+config=""
 actions=()
 game_args=()
 while [[ $# -gt 0 ]]; do
@@ -18,6 +19,7 @@ while [[ $# -gt 0 ]]; do
     --at) actions+=("$2"); shift 2 ;;
     --game) game_binary=$2; shift 2 ;;
     --start-after) start_after=$2; shift 2 ;;
+    --config) config=$2; shift 2 ;;
     --) shift; game_args=("$@"); break ;;
     *) echo "capture: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -43,7 +45,11 @@ out=$(realpath "$out")
 workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
 ln -s "$build/assets" "$workdir/assets"
-printf 'width=%s\nheight=%s\nfullscreen=0\nquality=auto\n' "${size%x*}" "${size#*x}" >"$workdir/config.ini"
+if [[ -n "$config" ]]; then
+  cp "$config" "$workdir/config.ini"
+else
+  printf 'width=%s\nheight=%s\nfullscreen=0\nquality=auto\n' "${size%x*}" "${size#*x}" >"$workdir/config.ini"
+fi
 [[ -f "$build/highscore.txt" ]] && cp "$build/highscore.txt" "$workdir/"
 [[ -f "$build/ghost.txt" ]] && cp "$build/ghost.txt" "$workdir/"
 

@@ -64,8 +64,16 @@ void Application::setVideoSettings(const VideoSettings& settings) {
   videoChangePending = true;
 }
 
+void Application::setDebugViewKeys(std::vector<SDL_Scancode> keys) {
+  debugViewKeys = std::move(keys);
+  if (debugLayer != nullptr)
+    debugLayer->setToggleKeys(*debugViewKeys);
+}
+
 void Application::run() {
   debugLayer = &pushLayer<DebugLayer>();
+  if (debugViewKeys)
+    debugLayer->setToggleKeys(*debugViewKeys);
   // Registered after the layers' passes, so reports list it last.
   overlayPass = passTimer->addPass("overlay");
 
@@ -108,6 +116,8 @@ void Application::run() {
 }
 
 void Application::handleEvent(const SDL_Event& event) {
+  if (inputGrab && inputGrab(event))
+    return;
   switch (event.type) {
   case SDL_EVENT_QUIT:
     running = false;
@@ -132,7 +142,7 @@ void Application::handleEvent(const SDL_Event& event) {
     spdlog::info("Paused application loop.");
     break;
   case SDL_EVENT_KEY_DOWN:
-    if (isFreshKeyDown(event) && event.key.key == SDLK_H)
+    if (isFreshKeyDown(event) && std::ranges::contains(overlayKeys, event.key.scancode))
       overlayVisible = !overlayVisible;
     break;
   default:

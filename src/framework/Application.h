@@ -1,17 +1,23 @@
 #pragma once
 
 #include "ApplicationSpec.h"
+#include "DefaultKeys.h"
 #include "ILayer.h"
 #include "ImGuiRenderer.h"
+#include "FatalError.h"
 #include "Scene.h"
 #include "StartupPhases.h"
-#include "FatalError.h"
 #include "rhi/PassTimer.h"
 #include "rhi/VulkanContext.h"
 #include "wsi/SDLGamepads.h"
 #include "wsi/SDLWindow.h"
 
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_scancode.h>
+
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -41,6 +47,14 @@ public:
   Application& operator=(const Application&) = delete;
 
   static Application* get() { return instance; }
+
+  // H shows and hides the overlay with every panel, until the game binds other keys.
+  void setOverlayKeys(std::vector<SDL_Scancode> keys) { overlayKeys = std::move(keys); }
+  // The debug renderer's switch (X), kept for the debug layer until run pushes it.
+  void setDebugViewKeys(std::vector<SDL_Scancode> keys);
+  // While set, every event goes to it first, and one it answers true for goes nowhere else: a page
+  // that waits for a key to bind takes that key from the game and the interface alike.
+  void grabInput(std::function<bool(const SDL_Event&)> grab) { inputGrab = std::move(grab); }
 
   void run();
   // Ends the frame loop after the frame in progress.
@@ -107,6 +121,9 @@ private:
   ApplicationSpec spec;
   bool videoChangePending;
   bool overlayVisible = true;
+  std::optional<std::vector<SDL_Scancode>> debugViewKeys;
+  std::vector<SDL_Scancode> overlayKeys{std::begin(kDefaultOverlayKeys), std::end(kDefaultOverlayKeys)};
+  std::function<bool(const SDL_Event&)> inputGrab;
   std::optional<float> renderScale;
   // Declared last: pads are closed before the window shuts SDL down.
   std::unique_ptr<wsi::SDLGamepads> gamepads;

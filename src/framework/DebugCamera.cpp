@@ -30,6 +30,10 @@ bool held(std::span<const bool> keys, SDL_Scancode code) {
 
 DebugCamera::DebugCamera(float initialAspect, const glm::vec3& initialPosition, float yawDegrees, float pitchDegrees)
     : position(initialPosition), aspect(initialAspect), yaw(yawDegrees), pitch(pitchDegrees) {
+  for (size_t move = 0; move < kCameraMoveCount; ++move) {
+    const std::span<const SDL_Scancode> keys = defaultCameraMoveKeys(static_cast<CameraMove>(move));
+    moveKeys[move].assign(keys.begin(), keys.end());
+  }
   updateVectors();
 }
 
@@ -86,20 +90,28 @@ void DebugCamera::onUpdate(float deltaSeconds) {
 
 void DebugCamera::move(std::span<const bool> keys, float deltaSeconds) {
   float speed = deltaSeconds * kUnitsPerSecond;
-  if (held(keys, SDL_SCANCODE_LSHIFT))
+  if (isMoving(keys, CameraMove::Faster))
     speed *= kBoostFactor;
-  if (held(keys, SDL_SCANCODE_I))
+  if (isMoving(keys, CameraMove::Forward))
     position += front * speed;
-  if (held(keys, SDL_SCANCODE_K))
+  if (isMoving(keys, CameraMove::Back))
     position -= front * speed;
-  if (held(keys, SDL_SCANCODE_J))
+  if (isMoving(keys, CameraMove::Left))
     position -= right * speed;
-  if (held(keys, SDL_SCANCODE_L))
+  if (isMoving(keys, CameraMove::Right))
     position += right * speed;
-  if (held(keys, SDL_SCANCODE_O) || held(keys, SDL_SCANCODE_SPACE))
+  if (isMoving(keys, CameraMove::Up))
     position.y += speed;
-  if (held(keys, SDL_SCANCODE_U) || held(keys, SDL_SCANCODE_LCTRL))
+  if (isMoving(keys, CameraMove::Down))
     position.y -= speed;
+}
+
+bool DebugCamera::isMoving(std::span<const bool> keys, CameraMove move) const {
+  return std::ranges::any_of(moveKeys[static_cast<size_t>(move)], [keys](SDL_Scancode key) { return held(keys, key); });
+}
+
+void DebugCamera::setMoveKeys(CameraMove move, std::vector<SDL_Scancode> keys) {
+  moveKeys[static_cast<size_t>(move)] = std::move(keys);
 }
 
 void DebugCamera::lookAt(const glm::vec3& eye, const glm::vec3& target) {

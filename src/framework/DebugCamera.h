@@ -1,13 +1,20 @@
 #pragma once
 
+#include "DefaultKeys.h"
 #include "ICamera.h"
 
+#include <SDL3/SDL_scancode.h>
+
+#include <array>
+#include <cstddef>
 #include <span>
+#include <vector>
 
 namespace orvo {
 
 // A free-flying camera: the mouse turns it while the left button is held, I/J/K/L move it along
-// its own axes, O/Space and U/Left Ctrl move it along world up, Left Shift triples the speed.
+// its own axes, O/Space and U/Left Ctrl move it along world up, Left Shift triples the speed (the
+// keys as the game may rebind them).
 class DebugCamera : public ICamera {
 public:
   explicit DebugCamera(float aspect, const glm::vec3& position = {0.0f, 150.0f, 0.0f}, float yawDegrees = -90.0f,
@@ -24,6 +31,7 @@ public:
   // One frame of keyboard movement from a key state indexed by SDL scancode (as SDL_GetKeyboardState
   // gives it); onUpdate calls this with the live state.
   void move(std::span<const bool> keys, float deltaSeconds);
+  void setMoveKeys(CameraMove move, std::vector<SDL_Scancode> keys);
 
   const glm::vec3& getPosition() const { return position; }
   const glm::vec3& getFront() const { return front; }
@@ -41,6 +49,7 @@ private:
   glm::mat4 viewMatrix() const;
   glm::mat4 projectionMatrix() const;
   void updateVectors();
+  bool isMoving(std::span<const bool> keys, CameraMove move) const;
 
   glm::vec3 position;
   float aspect;
@@ -50,6 +59,7 @@ private:
   float yaw;
   float pitch;
   bool looking = false;
+  std::array<std::vector<SDL_Scancode>, kCameraMoveCount> moveKeys;
 };
 
 } // namespace orvo

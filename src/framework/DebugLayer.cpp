@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <array>
 
 namespace orvo {
@@ -65,7 +66,7 @@ DebugLayer::DebugLayer()
 }
 
 void DebugLayer::onEvent(const SDL_Event& event) {
-  if (isFreshKeyDown(event) && static_cast<int32_t>(event.key.scancode) == toggleScancode) {
+  if (isFreshKeyDown(event) && std::ranges::contains(toggleKeys, event.key.scancode)) {
     enabled = !enabled;
     spdlog::debug("Toggled debug renderer: {}", enabled ? "ON" : "OFF");
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DefaultKeys.h"
 #include "ILayer.h"
 #include "Scene.h"
 #include "rhi/Image.h"
@@ -8,12 +9,15 @@
 #include "rhi/RenderTarget.h"
 #include "rhi/VulkanContext.h"
 
+#include <SDL3/SDL_scancode.h>
 #include <glm/vec4.hpp>
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace orvo {
 
@@ -43,6 +47,7 @@ public:
   void onImGui() override;
 
   bool isEnabled() const { return enabled; }
+  void setToggleKeys(std::vector<SDL_Scancode> keys) { toggleKeys = std::move(keys); }
   int32_t getMode() const { return mode; }
   const std::array<glm::vec4, 16>& getPalette() const { return palette; }
   // The depth of the last picture drawn, left in depth-attachment layout: 1 where nothing was drawn.
@@ -57,7 +62,7 @@ private:
   std::array<glm::vec4, 16> palette;
   bool enabled = false;
   int32_t mode = Normals;
-  int32_t toggleScancode = SDL_SCANCODE_X;
+  std::vector<SDL_Scancode> toggleKeys{std::begin(kDefaultDebugViewKeys), std::end(kDefaultDebugViewKeys)};
   Scene* scene;
   std::shared_ptr<rhi::VulkanContext> context;
   // Follows the window's size.

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "SaveFile.h"
+#include "SettingLines.h"
 
 #include <spdlog/spdlog.h>
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace orvo {
 
@@ -54,6 +56,10 @@ void readQuality(const std::filesystem::path& path, const std::string& value, Gr
   }
   target = GraphicsQuality::Auto;
   spdlog::warn("{}: quality={} is not one of auto, low, medium, full; using auto", path.string(), value);
+}
+
+bool isVideoKey(std::string_view key) {
+  return key == "width" || key == "height" || key == "fullscreen" || key == "volume" || key == "quality";
 }
 
 } // namespace
@@ -106,10 +112,17 @@ void VideoSettings::load(const std::filesystem::path& path) {
 void VideoSettings::save(const std::filesystem::path& path) const {
   if (fileLeftAlone)
     return;
-  const auto written =
-      writeFileAtomically(path, "width=" + std::to_string(width) + "\nheight=" + std::to_string(height) +
-                                    "\nfullscreen=" + (fullscreen ? "1" : "0") + "\nvolume=" + std::to_string(volume) +
-                                    "\nquality=" + std::string(qualityName(quality)) + "\n");
+  // The file holds other settings too (the controls): their lines stay as they are.
+  const auto old = readSaveFile(path);
+  if (!old) {
+    spdlog::warn("The settings could not be saved to {} (it cannot be read: {}): the file keeps what it held",
+                 path.string(), old.error());
+    return;
+  }
+  const std::string lines = "width=" + std::to_string(width) + "\nheight=" + std::to_string(height) +
+                            "\nfullscreen=" + (fullscreen ? "1" : "0") + "\nvolume=" + std::to_string(volume) +
+                            "\nquality=" + std::string(qualityName(quality)) + "\n";
+  const auto written = writeFileAtomically(path, replaceSettingLines(old->value_or(""), isVideoKey, lines));
   if (!written)
     spdlog::warn("The settings could not be saved to {} ({}): the file keeps what it held", path.string(),
                  written.error());

@@ -26,7 +26,8 @@ struct VideoSettings {
   // Reads the file over the current values; writes the current values when the file is missing.
   // A file that cannot be read is reported with a warning and left alone: the current values stay.
   void load(const std::filesystem::path& path);
-  // Writes every setting, one a line; a file that cannot be written, or is left alone, stays as it was.
+  // Writes every setting, one a line, in place of the file's own lines of them; the file's other
+  // lines stay. A file that cannot be read or written, or is left alone, stays as it was.
   void save(const std::filesystem::path& path) const;
 };
 

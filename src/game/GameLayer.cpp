@@ -4,7 +4,9 @@
 #include "framework/Application.h"
 #include "framework/AssetManifest.h"
 #include "framework/InputRouting.h"
+#include "game/controls/ControlsFile.h"
 #include "game/render/QualityProfile.h"
+#include "game/view/FrameworkKeys.h"
 
 #include <algorithm>
 
@@ -47,37 +49,58 @@ GameLayer::GameLayer(const GameFolders& folders)
   startup.mark("terrain bake wait");
   view->applyQuality(videoSettings.quality, context->getDevice()->waitIdle());
   sound = std::make_unique<RaceSound>(logger, videoSettings.volume);
+  controls = controls_file::load(folders.settings / kSettingsFile, *logger);
+  applyControls();
+  // The controls page takes the key it waits for before anything else sees it.
+  application.grabInput([this](const SDL_Event& event) { return overlay.takeInput(event); });
   startup.mark("camera and records");
+}
+
+GameLayer::~GameLayer() {
+  if (Application* application = Application::get())
+    application->grabInput(nullptr);
+}
+
+void GameLayer::applyControls() {
+  session->getRace().getCar().setControls(controls);
+  overlay.showControls(controls);
+  applyFrameworkKeys(controls.bindings, *Application::get(), view->getFreeCamera());
 }
 
 void GameLayer::onEvent(const SDL_Event& event) {
   // The key that takes the car over also does what it always does.
   if (isPlayerInput(event))
     session->onPlayerInput();
-  // A held key repeats; the commands below act once per press.
-  if (!isFreshKeyDown(event))
-    return;
-  switch (event.key.scancode) {
-  case SDL_SCANCODE_F8:
+  // A held key repeats; the commands act once per press.
+  if (const std::optional<ControlAction> command = pressedAction(event, controls.bindings))
+    runCommand(*command);
+}
+
+void GameLayer::runCommand(ControlAction command) {
+  switch (command) {
+  case ControlAction::Culling:
     view->toggleFrustumCulling();
     break;
-  case SDL_SCANCODE_F4:
+  case ControlAction::Camera:
     view->toggleFreeCamera(session->getState().car.body);
     break;
-  case SDL_SCANCODE_ESCAPE:
+  case ControlAction::Pause:
     PauseMenu::escape(paused);
     logger->info("Game is now {}", paused ? "PAUSED" : "UNPAUSED");
     break;
-  case SDL_SCANCODE_F3:
+  case ControlAction::Wireframe:
     view->toggleWireframe();
     break;
-  case SDL_SCANCODE_R:
+  case ControlAction::Reset:
     session->getRace().manualReset();
     break;
-  case SDL_SCANCODE_T:
+  case ControlAction::QuickRestart:
+    session->getRace().quickRestart();
+    break;
+  case ControlAction::LapClock:
     session->getRace().getLapTimer().toggleTimer();
     break;
-  case SDL_SCANCODE_M:
+  case ControlAction::Mute:
     sound->toggleMute();
     break;
   default:
@@ -104,7 +127,8 @@ void GameLayer::onRender(FrameContext& frame) {
 }
 
 void GameLayer::onImGui() {
-  overlay.draw(*session, *view, *sound, videoSettings, paused);
+  if (overlay.draw(*session, *view, *sound, videoSettings, controls, paused))
+    applyControls();
 }
 
 } // namespace orvo

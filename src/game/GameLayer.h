@@ -3,6 +3,7 @@
 #include "framework/GameFolders.h"
 #include "framework/ILayer.h"
 #include "framework/VideoSettings.h"
+#include "game/controls/Controls.h"
 #include "game/hud/RaceOverlay.h"
 #include "game/race/RaceSession.h"
 #include "game/sound/RaceSound.h"
@@ -21,6 +22,7 @@ class GameLayer : public ILayer {
 public:
   // The settings and records are kept in `folders` (the working folder by default).
   explicit GameLayer(const GameFolders& folders = {});
+  ~GameLayer() override;
 
   void onEvent(const SDL_Event& event) override;
   void onUpdate(float deltaSeconds) override;
@@ -38,6 +40,10 @@ public:
   void setAskedQuality(GraphicsQuality asked) { videoSettings.quality = asked; }
 
 private:
+  // The car, the HUD's hints and the framework's keys follow the controls.
+  void applyControls();
+  void runCommand(ControlAction command);
+
   std::shared_ptr<spdlog::logger> logger;
   VideoSettings videoSettings;
   // Declared in the order they are made; the view poses the scene's objects, which the scene owns.
@@ -46,6 +52,7 @@ private:
   std::unique_ptr<RaceView> view;
   std::unique_ptr<RaceSound> sound;
   RaceOverlay overlay;
+  Controls controls;
   bool paused = false;
 };
 

@@ -83,12 +83,13 @@ TEST_F(VideoSettingsFile, ReadsEachLineAsWritten) {
   }
 }
 
-TEST_F(VideoSettingsFile, SaveWritesExactlyEverySettingAndRoundTrips) {
-  write("width=1\nheight=2\nfullscreen=0\nextra=stuff\n");
+// The file is shared with the controls: a line the video settings do not own stays where it was.
+TEST_F(VideoSettingsFile, SaveWritesEverySettingKeepsOtherLinesAndRoundTrips) {
+  write("key.throttle=Up\nwidth=1\nheight=2\nfullscreen=0\nextra=stuff\nwidth=3\n");
   const VideoSettings saved{
       .width = 2560, .height = 1440, .fullscreen = true, .volume = 35, .quality = GraphicsQuality::Medium};
   saved.save(path);
-  EXPECT_EQ(read(), "width=2560\nheight=1440\nfullscreen=1\nvolume=35\nquality=medium\n");
+  EXPECT_EQ(read(), "key.throttle=Up\nwidth=2560\nheight=1440\nfullscreen=1\nvolume=35\nquality=medium\nextra=stuff\n");
 
   VideoSettings loaded;
   loaded.load(path);

@@ -420,5 +420,60 @@ TEST_F(GameOnLavapipe, TheFreeCameraStartsBehindAndAboveTheCarLookingAtIt) {
   }
 }
 
+// Drives off the grid in first for a second of race.
+void driveOff(GameLayer& game) {
+  RaceCar& car = game.getRace().getCar();
+  car.getGearbox().gear = 1;
+  for (int i = 0; i < 60; ++i)
+    game.onUpdate(1.0f / 60.0f);
+  ASSERT_GT(toKmh(car.getSpeed()), 5.0f);
+}
+
+SDL_Event padButtonDown(SDL_GamepadButton button) {
+  SDL_Event event{};
+  event.gbutton.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+  event.gbutton.which = 1;
+  event.gbutton.button = static_cast<Uint8>(button);
+  event.gbutton.down = true;
+  return event;
+}
+
+TEST_F(GameOnLavapipe, BackspaceAndTheBackButtonRestartTheLapFromRest) {
+  RaceCar& car = game->getRace().getCar();
+  car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
+  driveOff(*game);
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_BACKSPACE));
+  EXPECT_EQ(toKmh(car.getSpeed()), 0.0f);
+  EXPECT_EQ(car.getPosition(), glm::vec3(0.0f));
+  EXPECT_EQ(car.getGearbox().gear, 1);
+  driveOff(*game);
+  game->onEvent(padButtonDown(SDL_GAMEPAD_BUTTON_BACK));
+  EXPECT_EQ(toKmh(car.getSpeed()), 0.0f);
+  EXPECT_EQ(car.getPosition(), glm::vec3(0.0f));
+}
+
+// The player's controls in config.ini are the game's from the start: the quick restart on P, the
+// throttle on Up and shifting up on W.
+TEST_F(GameOnLavapipe, ControlsComeFromConfigIni) {
+  application.reset();
+  std::ofstream("config.ini") << "key.quick_restart=P\nkey.throttle=Up\nkey.shift_up=W\n";
+  application = std::make_unique<Application>(test::offscreenSpec("ORVO Framework : Example"));
+  application->setScene(std::make_unique<Scene>(application->getContext()));
+  game = &application->pushLayer<GameLayer>();
+  RaceCar& car = game->getRace().getCar();
+  car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
+  EXPECT_EQ(car.getGearbox().gear, 1) << "W shifts up";
+  car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP));
+  for (int i = 0; i < 60; ++i)
+    game->onUpdate(1.0f / 60.0f);
+  EXPECT_GT(toKmh(car.getSpeed()), 5.0f) << "Up is the throttle";
+  EXPECT_EQ(car.getGearbox().gear, 1) << "and shifts nothing";
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_BACKSPACE));
+  EXPECT_GT(toKmh(car.getSpeed()), 5.0f) << "Backspace is no longer the quick restart";
+  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_P));
+  EXPECT_EQ(toKmh(car.getSpeed()), 0.0f);
+  EXPECT_EQ(car.getPosition(), glm::vec3(0.0f));
+}
+
 } // namespace
 } // namespace orvo

@@ -440,7 +440,7 @@ protected:
     menu.draw(layout, paused, video, thirdPerson, nullptr, &ghostShown);
     hud.draw(layout, *laps, car, hotLap);
     if (!paused)
-      Hud::drawDemoNotice(layout);
+      Hud::drawDemoNotice(layout, "W");
   }
 
   static std::optional<ScreenRect> rectOf(const char* name) {

@@ -127,8 +127,9 @@ TEST(TelemetryDistanceAxis, LabelsAreSpacedSoEachFitsBeforeTheNext) {
                         Case{3600.0f, 120.0f, 50.0f, 2000.0f}, Case{400.0f, 50.0f, 50.0f, 500.0f}}) {
     const float step = distanceLabelStep(c.axisEnd, c.plotWidth, c.widestLabel);
     EXPECT_EQ(step, c.step) << c.axisEnd << " m over " << c.plotWidth << " px";
-    if (step < c.axisEnd)
+    if (step < c.axisEnd) {
       EXPECT_GE(c.plotWidth * step / c.axisEnd, c.widestLabel) << "the labels overlap";
+    }
   }
 }
 

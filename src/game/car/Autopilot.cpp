@@ -144,6 +144,7 @@ void Autopilot::chooseGear(float deltaSeconds) {
 void Autopilot::sendAxis(SDL_GamepadAxis axis, float value) {
   SDL_Event event{};
   event.gaxis.type = SDL_EVENT_GAMEPAD_AXIS_MOTION;
+  event.gaxis.which = DriverInput::kFactoryPad;
   event.gaxis.axis = static_cast<Uint8>(axis);
   event.gaxis.value = static_cast<Sint16>(std::lround(std::clamp(value, -1.0f, 1.0f) * DriverInput::kAxisScale));
   car.onEvent(event);
@@ -152,6 +153,7 @@ void Autopilot::sendAxis(SDL_GamepadAxis axis, float value) {
 void Autopilot::pressButton(SDL_GamepadButton button) {
   SDL_Event event{};
   event.gbutton.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+  event.gbutton.which = DriverInput::kFactoryPad;
   event.gbutton.button = static_cast<Uint8>(button);
   event.gbutton.down = true;
   car.onEvent(event);

@@ -6,8 +6,6 @@ namespace orvo {
 
 namespace {
 
-constexpr float kKeySteerRate = 2.0f;    // per second while A or D is held
-constexpr float kSteerReturnRate = 4.0f; // per second once released
 constexpr float kSteerSnap = 0.1f;
 
 } // namespace
@@ -16,14 +14,13 @@ DriverInput::Shift DriverInput::onEvent(const SDL_Event& event) {
   switch (event.type) {
   case SDL_EVENT_KEY_DOWN:
   case SDL_EVENT_KEY_UP:
-    return onKey(event.key);
+    if (event.type == SDL_EVENT_KEY_DOWN)
+      keyboardDriving = true;
+    return onDriving(player.bindings.actionOfKey(event.key.scancode), event.type == SDL_EVENT_KEY_DOWN,
+                     event.key.repeat);
   case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
-    keyboardDriving = false;
-    if (event.gbutton.button == SDL_GAMEPAD_BUTTON_SOUTH)
-      return Shift::Up;
-    if (event.gbutton.button == SDL_GAMEPAD_BUTTON_EAST)
-      return Shift::Down;
-    return Shift::None;
+  case SDL_EVENT_GAMEPAD_BUTTON_UP:
+    return onButton(event.gbutton);
   case SDL_EVENT_GAMEPAD_AXIS_MOTION:
     onGamepadAxis(event.gaxis);
     return Shift::None;
@@ -32,33 +29,43 @@ DriverInput::Shift DriverInput::onEvent(const SDL_Event& event) {
   }
 }
 
-DriverInput::Shift DriverInput::onKey(const SDL_KeyboardEvent& key) {
-  const bool down = key.type == SDL_EVENT_KEY_DOWN;
-  if (down)
-    keyboardDriving = true;
-  switch (key.scancode) {
-  case SDL_SCANCODE_W:
+DriverInput::Shift DriverInput::onButton(const SDL_GamepadButtonEvent& button) {
+  const std::optional<ControlAction> action =
+      controlsOf(button.which).bindings.actionOfButton(static_cast<SDL_GamepadButton>(button.button));
+  const bool held = action == ControlAction::Throttle || action == ControlAction::Brake ||
+                    action == ControlAction::SteerLeft || action == ControlAction::SteerRight;
+  // A button standing in for a pedal or a steering key drives as that key does.
+  if (button.down)
+    keyboardDriving = held;
+  return onDriving(action, button.down, false);
+}
+
+DriverInput::Shift DriverInput::onDriving(std::optional<ControlAction> action, bool down, bool repeat) {
+  if (!action)
+    return Shift::None;
+  switch (*action) {
+  case ControlAction::Throttle:
     keyThrottle = down;
     keptPedals = false;
     break;
-  case SDL_SCANCODE_S:
+  case ControlAction::Brake:
     keyBrake = down;
     keptPedals = false;
     break;
-  case SDL_SCANCODE_D:
+  case ControlAction::SteerRight:
     keySteerRight = down;
     keptSteering = false;
     break;
-  case SDL_SCANCODE_A:
+  case ControlAction::SteerLeft:
     keySteerLeft = down;
     keptSteering = false;
     break;
-  case SDL_SCANCODE_UP:
-    if (down && !key.repeat)
+  case ControlAction::ShiftUp:
+    if (down && !repeat)
       return Shift::Up;
     break;
-  case SDL_SCANCODE_DOWN:
-    if (down && !key.repeat)
+  case ControlAction::ShiftDown:
+    if (down && !repeat)
       return Shift::Down;
     break;
   default:
@@ -75,20 +82,11 @@ void DriverInput::onGamepadAxis(const SDL_GamepadAxisEvent& motion) {
     keptSteering = false;
     // Stick to the left is positive steering. The most negative raw value would overshoot full
     // lock by a hair, hence the clamp.
-    steering = std::clamp(-value, -1.0f, 1.0f);
-    if (steering > kDeadZone) {
-      keySteerLeft = true;
-      keySteerRight = false;
+    steering = controlsOf(motion.which).feel.stickSteering(std::clamp(-value, -1.0f, 1.0f));
+    keySteerLeft = steering > 0.0f;
+    keySteerRight = steering < 0.0f;
+    if (steering != 0.0f)
       keyboardDriving = false;
-    } else if (steering < -kDeadZone) {
-      keySteerRight = true;
-      keySteerLeft = false;
-      keyboardDriving = false;
-    } else {
-      keySteerLeft = false;
-      keySteerRight = false;
-      steering = 0.0f;
-    }
     break;
   case SDL_GAMEPAD_AXIS_RIGHT_TRIGGER:
   case SDL_GAMEPAD_AXIS_LEFT_TRIGGER: {
@@ -123,19 +121,23 @@ void DriverInput::applyKeyboardInputs(float deltaSeconds) {
   }
   if (keptSteering)
     return;
-  float& steering = current.steering;
-  if (keySteerLeft)
-    steering = std::min(steering + kKeySteerRate * deltaSeconds, 1.0f);
-  if (keySteerRight)
-    steering = std::max(steering - kKeySteerRate * deltaSeconds, -1.0f);
-  if (!keySteerLeft && !keySteerRight) {
-    // Towards the centre and no further: a long step that went past it would swing the wheel to
-    // the other side, and the next one back, for ever.
-    const float back = kSteerReturnRate * deltaSeconds;
-    steering = steering < 0.0f ? std::min(steering + back, 0.0f) : std::max(steering - back, 0.0f);
-    if (steering > -kSteerSnap && steering < kSteerSnap)
-      steering = 0.0f;
-  }
+  current.steering = keySteering(current.steering, keySteerLeft, keySteerRight, player.feel, deltaSeconds);
+}
+
+float DriverInput::keySteering(float steering, bool left, bool right, const SteeringFeel& feel, float deltaSeconds) {
+  if (left)
+    steering = std::min(steering + feel.keySpeed * deltaSeconds, 1.0f);
+  if (right)
+    steering = std::max(steering - feel.keySpeed * deltaSeconds, -1.0f);
+  if (left || right)
+    return steering;
+  // Towards the centre and no further: a long step that went past it would swing the wheel to the
+  // other side, and the next one back, for ever.
+  const float back = feel.returnSpeed * deltaSeconds;
+  steering = steering < 0.0f ? std::min(steering + back, 0.0f) : std::max(steering - back, 0.0f);
+  if (steering > -kSteerSnap && steering < kSteerSnap)
+    steering = 0.0f;
+  return steering;
 }
 
 void DriverInput::handOver() {

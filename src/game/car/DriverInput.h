@@ -1,18 +1,25 @@
 #pragma once
 
 #include "CarControls.h"
+#include "game/controls/Controls.h"
 
 #include <SDL3/SDL_events.h>
 
+#include <optional>
+
 namespace orvo {
 
-// The driver's keys and gamepad mapped onto the car's controls. A key is a held flag that the
-// controls follow over time (the keyboard drives after any key press); the stick and triggers set
-// the controls at once (the gamepad drives after any button or any travel out of the dead zone).
+// The driver's keys and gamepad mapped onto the car's controls through the player's bindings. A key
+// (or a button bound to a pedal or to steering) is a held flag that the controls follow over time
+// (the keyboard drives after any key press); the stick and triggers set the controls at once (the
+// gamepad drives after any other button or any travel out of the dead zone).
 class DriverInput {
 public:
-  // Stick and trigger travel below this counts as released.
+  // Trigger travel below this counts as released; the stick's dead zone is the player's.
   static constexpr float kDeadZone = 0.05f;
+  // Events from this pad are read with the default bindings and feel whatever the player set: the
+  // autopilot drives through it. SDL numbers real devices from 1.
+  static constexpr SDL_JoystickID kFactoryPad = 0;
   // A stick or trigger's full travel in an event's value.
   static constexpr float kAxisScale = 32767.0f;
   // A gear change the driver asked for; the car makes it.
@@ -25,6 +32,9 @@ public:
   // keep the values they had, each until the driver's own input for it changes it.
   void handOver();
 
+  void setControls(const Controls& chosen) { player = chosen; }
+  // One step of keyboard steering from `steering` with the left and right keys as given.
+  static float keySteering(float steering, bool left, bool right, const SteeringFeel& feel, float deltaSeconds);
   const CarControls& controls() const { return current; }
   bool isKeyThrottle() const { return keyThrottle; }
   bool isKeyBrake() const { return keyBrake; }
@@ -33,10 +43,15 @@ public:
   bool isKeyboardDriving() const { return keyboardDriving; }
 
 private:
-  Shift onKey(const SDL_KeyboardEvent& key);
+  // A key or button bound to a driving action, pressed or let go.
+  Shift onDriving(std::optional<ControlAction> action, bool down, bool repeat);
+  Shift onButton(const SDL_GamepadButtonEvent& button);
   void onGamepadAxis(const SDL_GamepadAxisEvent& motion);
+  const Controls& controlsOf(SDL_JoystickID pad) const { return pad == kFactoryPad ? factory : player; }
   void applyKeyboardInputs(float deltaSeconds);
 
+  Controls player;
+  const Controls factory;
   CarControls current;
   bool keyThrottle = false;
   bool keyBrake = false;

@@ -80,6 +80,16 @@ void RaceCar::resetToSpawn() {
     wheel.reset();
 }
 
+void RaceCar::comeToRest() {
+  speed = 0.0f;
+  travel = 0.0f;
+  wallSlide = 1.0f;
+  for (Wheel& wheel : wheels)
+    wheel.setAngularSpeed(0.0f);
+  getGearbox().gear = 1;
+  getEngine().rpm = getEngine().idleRpm;
+}
+
 CarState RaceCar::state() const {
   CarState state{.body = pose,
                  .steeringWheel = steeringWheel.getPose(),

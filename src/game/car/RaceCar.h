@@ -48,6 +48,10 @@ public:
   void setRotation(const glm::quat& newRotation) { pose.rotation = newRotation; }
   // Back on the grid at the origin facing -Z; speeds, gear, inputs and the engine stay as they are.
   void resetToSpawn();
+  // At rest where it stands, in first gear with the engine at idle (the quick restart).
+  void comeToRest();
+  // The player's bindings and steering feel, which the driver's input follows from now on.
+  void setControls(const Controls& controls) { input.setControls(controls); }
   // The driver takes the car from another at speed (the autopilot): the steering and the pedals
   // keep the values they had, each until the driver's own input for it changes it.
   void handOver() { input.handOver(); }

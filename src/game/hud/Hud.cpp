@@ -166,7 +166,11 @@ void Hud::draw(const HudLayout& layout, LapTimer& laps, const CarReadout& car, c
   drawBanners(layout, laps, car, hotLap);
 }
 
-void Hud::drawDemoNotice(const HudLayout& layout) {
+std::string Hud::demoNotice(std::string_view throttleKey) {
+  return fmt::format("DEMO - press any key to drive ({} is the throttle)", throttleKey);
+}
+
+void Hud::drawDemoNotice(const HudLayout& layout, std::string_view throttleKey) {
   layout.demoNotice.apply();
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.2f, 0.2f, 0.2f, 0.7f));
   ImGui::PushStyleColor(ImGuiCol_Border, kAccent);
@@ -174,7 +178,7 @@ void Hud::drawDemoNotice(const HudLayout& layout) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, layout.scaled(8.0f));
   if (ImGui::Begin("DemoNotice", nullptr, kBannerFlags)) {
     ImGui::SetWindowFontScale(1.5f);
-    ImGui::TextColored(kAccent, "%s", kDemoNotice);
+    ImGui::TextColored(kAccent, "%s", demoNotice(throttleKey).c_str());
     ImGui::SetWindowFontScale(1.0f);
   }
   ImGui::End();

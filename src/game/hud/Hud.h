@@ -12,6 +12,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace orvo {
 
@@ -97,13 +99,18 @@ class Hud {
 public:
   static constexpr float kRevScaleRpm = Engine::kLimiterRpm;
   static constexpr float kRevWarningFraction = 0.95f;
-  static constexpr const char* kDemoNotice = "DEMO - press any key to drive";
+  // The demo's banner, naming the player's throttle key.
+  static std::string demoNotice(std::string_view throttleKey);
   // Under the lap clock while the lap the autopilot started goes on after the player took the wheel.
   static constexpr const char* kUntimedLapNote = "The autopilot's lap: timing starts at the line";
 
   void draw(const HudLayout& layout, LapTimer& laps, const CarReadout& car, const HotLapReadout& hotLap = {});
   // Says, while the autopilot drives a demo, how to take the car.
-  static void drawDemoNotice(const HudLayout& layout);
+  static void drawDemoNotice(const HudLayout& layout, std::string_view throttleKey);
+  // The player's shift-up key and button, which the hint in neutral names.
+  void setShiftUpNames(std::string key, std::string button) {
+    neutralStartHint.setShiftUpNames(std::move(key), std::move(button));
+  }
 
 private:
   static void drawCarData(const HudLayout& layout, const CarReadout& car, const std::string& hint);

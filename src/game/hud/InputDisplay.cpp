@@ -50,18 +50,22 @@ void InputDisplay::draw(const TelemetrySample& car) {
     verticalBar(list, ImVec2(bars.x + 4.0f, bars.y), car.throttle, kThrottle);
     verticalBar(list, ImVec2(bars.x + 4.0f + kBarWidth + spacing, bars.y), car.brake, kBrake);
 
-    // Steering is positive to the left: the bar grows from the middle towards the turn.
-    const ImVec2 wheel(bars.x, bars.y + kBarHeight + spacing);
-    const float middle = wheel.x + kSteeringWidth * 0.5f;
-    list.AddRectFilled(wheel, ImVec2(wheel.x + kSteeringWidth, wheel.y + kSteeringHeight), kTrough, 3.0f);
-    const float reach = -std::clamp(car.steering, -1.0f, 1.0f) * kSteeringWidth * 0.5f;
-    list.AddRectFilled(ImVec2(std::min(middle, middle + reach), wheel.y),
-                       ImVec2(std::max(middle, middle + reach), wheel.y + kSteeringHeight), kSteering, 3.0f);
-    list.AddLine(ImVec2(middle, wheel.y - 2.0f), ImVec2(middle, wheel.y + kSteeringHeight + 2.0f),
-                 IM_COL32(255, 255, 255, 160));
+    drawSteeringBar(list, ImVec2(bars.x, bars.y + kBarHeight + spacing), car.steering);
     ImGui::Dummy(ImVec2(kSteeringWidth, kBarHeight + spacing + kSteeringHeight + ImGui::GetTextLineHeight()));
   }
   ImGui::End();
+}
+
+ImVec2 InputDisplay::drawSteeringBar(ImDrawList& list, ImVec2 at, float steering) {
+  // Steering is positive to the left: the bar grows from the middle towards the turn.
+  const float middle = at.x + kSteeringWidth * 0.5f;
+  list.AddRectFilled(at, ImVec2(at.x + kSteeringWidth, at.y + kSteeringHeight), kTrough, 3.0f);
+  const float reach = -std::clamp(steering, -1.0f, 1.0f) * kSteeringWidth * 0.5f;
+  list.AddRectFilled(ImVec2(std::min(middle, middle + reach), at.y),
+                     ImVec2(std::max(middle, middle + reach), at.y + kSteeringHeight), kSteering, 3.0f);
+  list.AddLine(ImVec2(middle, at.y - 2.0f), ImVec2(middle, at.y + kSteeringHeight + 2.0f),
+               IM_COL32(255, 255, 255, 160));
+  return ImVec2(kSteeringWidth, kSteeringHeight);
 }
 
 } // namespace orvo

@@ -3,6 +3,8 @@
 #include "Hud.h"
 #include "game/car/Gearbox.h"
 
+#include <fmt/format.h>
+
 namespace orvo {
 
 std::string NeutralStartHint::update(const CarReadout& car, float deltaSeconds) {
@@ -10,7 +12,9 @@ std::string NeutralStartHint::update(const CarReadout& car, float deltaSeconds) 
   heldSeconds = revvingInNeutral ? heldSeconds + deltaSeconds : 0.0f;
   if (heldSeconds < kHeldSeconds)
     return {};
-  return car.keyboardDriving ? "NEUTRAL: press UP for first gear" : "NEUTRAL: press SOUTH for first gear";
+  if (car.keyboardDriving)
+    return fmt::format("NEUTRAL: press {} for first gear", shiftUpKey.empty() ? "UP" : shiftUpKey);
+  return fmt::format("NEUTRAL: press {} for first gear", shiftUpButton.empty() ? "SOUTH" : shiftUpButton);
 }
 
 } // namespace orvo

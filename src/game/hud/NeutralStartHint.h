@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace orvo {
 
@@ -17,9 +18,17 @@ public:
 
   // One frame of the car; the hint to show now, empty for none.
   std::string update(const CarReadout& car, float deltaSeconds);
+  // The key and the controller button that shift up, as the hint names them; empty names for the
+  // default ones, which the hint calls UP and SOUTH.
+  void setShiftUpNames(std::string key, std::string button) {
+    shiftUpKey = std::move(key);
+    shiftUpButton = std::move(button);
+  }
 
 private:
   float heldSeconds = 0.0f;
+  std::string shiftUpKey;
+  std::string shiftUpButton;
 };
 
 } // namespace orvo

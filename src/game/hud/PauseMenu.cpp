@@ -46,7 +46,8 @@ void PauseMenu::escape(bool& paused) {
 }
 
 void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video, bool& thirdPersonView,
-                     FirstPersonCamera* camera, bool* ghostShown, bool* inputsShown, bool* telemetryOpen) {
+                     FirstPersonCamera* camera, bool* ghostShown, bool* inputsShown, bool* telemetryOpen,
+                     bool* controlsOpen) {
   if (!paused)
     return;
   ImGui::SetNextWindowPos(layout.pauseMenuCentre(height), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -109,6 +110,12 @@ void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video
     }
 
     ImGui::TextUnformatted("SOUND");
+    // Beside the sound's heading, so the menu keeps its height.
+    if (controlsOpen != nullptr) {
+      ImGui::SameLine();
+      if (ImGui::Button("CONTROLS", ImVec2(-1.0f, ImGui::GetTextLineHeight())))
+        *controlsOpen = true;
+    }
     // The sound follows the slider at once; the file is written when it is let go.
     ImGui::SliderInt("VOLUME", &video.volume, 0, 100, "%d %%", ImGuiSliderFlags_AlwaysClamp);
     if (ImGui::IsItemDeactivatedAfterEdit()) {

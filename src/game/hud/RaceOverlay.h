@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlsPage.h"
 #include "Hud.h"
 #include "PauseMenu.h"
 #include "TelemetryPage.h"
@@ -24,8 +25,14 @@ public:
   RaceOverlay(std::filesystem::path configFile, std::filesystem::path telemetryExport,
               std::shared_ptr<spdlog::logger> logger);
 
-  // The menu changes the settings (and saves them), the pause, the camera's view and the sound's volume.
-  void draw(RaceSession& session, RaceView& view, RaceSound& sound, VideoSettings& video, bool& paused);
+  // The menu changes the settings (and saves them), the pause, the camera's view and the sound's
+  // volume; the controls page the controls. Returns whether the controls changed.
+  bool draw(RaceSession& session, RaceView& view, RaceSound& sound, VideoSettings& video, Controls& controls,
+            bool& paused);
+  // The HUD's hints name the player's keys.
+  void showControls(const Controls& controls);
+  // A key or button the controls page waits for is its own (true), before anything else sees it.
+  bool takeInput(const SDL_Event& event) { return controlsPage.takeInput(event); }
 
   // The car's camera: behind the car (chase) or in the cockpit.
   bool isThirdPersonView() const { return thirdPersonView; }
@@ -34,6 +41,8 @@ private:
   Hud hud;
   PauseMenu pauseMenu;
   TelemetryPage telemetryPage;
+  ControlsPage controlsPage;
+  bool controlsOpen = false;
   std::filesystem::path telemetryExport;
   bool telemetryOpen = false;
   bool inputsShown = false;

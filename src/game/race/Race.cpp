@@ -120,12 +120,23 @@ void Race::publish(float deltaSeconds, const RaceImpacts& impacts) {
 
 void Race::manualReset() {
   logger->info("Manual Reset Requested");
+  backToGrid();
+  publish(0.0f, {});
+}
+
+void Race::quickRestart() {
+  logger->info("Quick restart: the car waits on the grid in first gear");
+  backToGrid();
+  car.comeToRest();
+  publish(0.0f, {});
+}
+
+void Race::backToGrid() {
   laps.resetLap();
   world.resetCarBody();
   car.resetToSpawn();
   car.getEngine().repair();
   hotLap.carReset({car.getPosition(), car.getRotation()});
-  publish(0.0f, {});
 }
 
 } // namespace orvo

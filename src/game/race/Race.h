@@ -44,6 +44,10 @@ public:
   ContactReport step(float deltaSeconds);
   // R: the car back on the grid with a repaired engine, the lap back to waiting.
   void manualReset();
+  // Backspace: the car at rest on the grid in first gear, with fresh tyres and a repaired engine,
+  // and the clock back to waiting for the line, for a standing start. The lap in progress is
+  // dropped; the record and the last laps stay.
+  void quickRestart();
 
   // The race as the last step left it.
   const RaceState& getState() const { return state; }
@@ -63,6 +67,7 @@ private:
   static RaceWorldInfo worldInfo(const RaceCollisionMeshes& meshes);
   void noteImpacts(const ContactReport& contacts, float deltaSeconds, RaceImpacts& impacts);
   void publish(float deltaSeconds, const RaceImpacts& impacts);
+  void backToGrid();
 
   // Adds the valley edge's push-back to the contacts, as a barrier's.
   void holdInValley(const glm::vec3& position, ContactReport& contacts);

@@ -52,6 +52,7 @@ public:
   bool isFrustumCullingEnabled() const { return frustumCullingEnabled; }
   bool isWireframeEnabled() const { return wireframeEnabled; }
   FirstPersonCamera* getFollowCamera() const { return followCamera; }
+  DebugCamera& getFreeCamera() { return *freeCamera; }
   const RaceRenderer& getRenderer() const { return *renderer; }
   RaceRenderer& getRenderer() { return *renderer; }
   // The graphics setting drawn with (never Auto).
