@@ -1,6 +1,6 @@
 #include "framework/VideoSettings.h"
 
-#include "ScratchPath.h"
+#include "ConfigFileTest.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -14,27 +14,7 @@
 namespace orvo {
 namespace {
 
-class VideoSettingsFile : public ::testing::Test {
-protected:
-  void SetUp() override {
-    directory = test::scratchPath("orvo-config-");
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
-    path = directory / "config.ini";
-  }
-  void TearDown() override { std::filesystem::remove_all(directory); }
-
-  void write(const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
-  std::string read() const {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
-  std::filesystem::path directory;
-  std::filesystem::path path;
-};
+using VideoSettingsFile = test::ConfigFileTest;
 
 TEST_F(VideoSettingsFile, MissingFileIsCreatedWithTheDefaults) {
   VideoSettings settings;

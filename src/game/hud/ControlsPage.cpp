@@ -1,5 +1,6 @@
 #include "ControlsPage.h"
 
+#include "FullPage.h"
 #include "game/car/DriverInput.h"
 #include "game/controls/ControlsFile.h"
 #include "game/controls/KeysTable.h"
@@ -18,8 +19,6 @@ namespace orvo {
 
 namespace {
 
-constexpr ImGuiWindowFlags kControlsPageFlags =
-    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
 const ImVec4 kControlsAccent(0.0f, 1.0f, 0.8f, 1.0f);
 const ImVec4 kChangedBinding(1.0f, 0.85f, 0.3f, 1.0f);
 const ImVec4 kQuestionText(1.0f, 0.55f, 0.2f, 1.0f);
@@ -72,15 +71,8 @@ bool ControlsPage::draw(bool& open, Controls& controls, float carSteering) {
   }
   bool changed = answerPresses(controls);
 
-  const ImGuiViewport& viewport = *ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(ImVec2(viewport.Pos.x + viewport.Size.x * 0.5f, viewport.Pos.y + viewport.Size.y * 0.5f),
-                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(viewport.Size.x * 0.94f, viewport.Size.y * 0.94f));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 2.0f);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.05f, 0.05f, 0.05f, 0.92f));
-  ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 1.0f, 0.8f, 0.5f));
-  if (ImGui::Begin(kWindowName, nullptr, kControlsPageFlags)) {
+  const FullPage page(kWindowName);
+  if (page.isVisible()) {
     // Said once the page is drawn where a click finds it (not in its first, unseen frame), so that a
     // script driving the page knows when to click.
     if (!shown && !ImGui::IsWindowAppearing()) {
@@ -116,9 +108,6 @@ bool ControlsPage::draw(bool& open, Controls& controls, float carSteering) {
       changed = true;
     }
   }
-  ImGui::End();
-  ImGui::PopStyleColor(2);
-  ImGui::PopStyleVar(2);
   return changed;
 }
 

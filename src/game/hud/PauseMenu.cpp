@@ -113,7 +113,7 @@ void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video
     // Beside the sound's heading, so the menu keeps its height.
     if (controlsOpen != nullptr) {
       ImGui::SameLine();
-      if (ImGui::Button("CONTROLS", ImVec2(-1.0f, ImGui::GetTextLineHeight())))
+      if (ImGui::Button("CONTROLS", ImVec2(-1.0f, 0.0f)))
         *controlsOpen = true;
     }
     // The sound follows the slider at once; the file is written when it is let go.

@@ -1,5 +1,6 @@
 #include "TelemetryPage.h"
 
+#include "FullPage.h"
 #include "game/telemetry/TelemetryCsv.h"
 #include "game/car/Gearbox.h"
 #include "game/hud/Hud.h"
@@ -15,8 +16,6 @@ namespace orvo {
 
 namespace {
 
-constexpr ImGuiWindowFlags kPageFlags =
-    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove;
 // A lap this short has nothing to compare yet: the page shows the last complete one instead.
 constexpr float kShortestShownLap = 200.0f; // metres
 constexpr float kDistanceTick = 500.0f;     // metres between the distance axis's marks
@@ -163,16 +162,8 @@ void TelemetryPage::draw(bool& open, const Telemetry& telemetry, const std::file
     exportStatus.clear();
     return;
   }
-  const ImGuiViewport& viewport = *ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(ImVec2(viewport.Pos.x + viewport.Size.x * 0.5f, viewport.Pos.y + viewport.Size.y * 0.5f),
-                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(viewport.Size.x * 0.94f, viewport.Size.y * 0.94f));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 2.0f);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.05f, 0.05f, 0.05f, 0.92f));
-  ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 1.0f, 0.8f, 0.5f));
-
-  if (ImGui::Begin(kWindowName, nullptr, kPageFlags)) {
+  const FullPage page(kWindowName);
+  if (page.isVisible()) {
     const std::vector<LapChoice> choices = lapChoices(telemetry);
     pickLaps(choices, telemetry);
     const LapChoice* lap = findChoice(choices, lapKey);
@@ -215,9 +206,6 @@ void TelemetryPage::draw(bool& open, const Telemetry& telemetry, const std::file
     ImGui::SameLine();
     ImGui::TextUnformatted(exportStatus.c_str());
   }
-  ImGui::End();
-  ImGui::PopStyleColor(2);
-  ImGui::PopStyleVar(2);
 }
 
 void TelemetryPage::drawPlots(const LapComparison& comparison, float axisEnd) {
