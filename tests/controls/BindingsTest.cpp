@@ -103,7 +103,7 @@ void PrintTo(const RebindCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-std::string caseName(const ::testing::TestParamInfo<RebindCase>& param) {
+std::string rebindCaseName(const ::testing::TestParamInfo<RebindCase>& param) {
   return param.param.name;
 }
 
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{Step::Press, key(SDL_SCANCODE_UNKNOWN)}},
                                  Rebinding::Outcome::Refused,
                                  {{Throttle, "W", "-"}}}),
-    caseName);
+    rebindCaseName);
 
 TEST(Rebinding, PressesWithoutAPickedActionChangeNothing) {
   Bindings bindings;

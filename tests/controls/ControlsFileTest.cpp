@@ -107,7 +107,7 @@ void PrintTo(const BrokenCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-std::string caseName(const ::testing::TestParamInfo<BrokenCase>& param) {
+std::string brokenCaseName(const ::testing::TestParamInfo<BrokenCase>& param) {
   return param.param.name;
 }
 
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "3: steer.dead_zone=0.9: not a number from 0 to 0.5; keeping 0.05", SteerLeft, "A", "-"},
         BrokenCase{"FeelNotANumber", "steer.curve=half\n", "3: steer.curve=half: not a number from 0 to 1; keeping 0",
                    SteerLeft, "A", "-"}),
-    caseName);
+    brokenCaseName);
 
 TEST(ControlsFileParse, SwapWrittenAsTwoLinesIsNoClash) {
   Log log;
