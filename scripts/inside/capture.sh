@@ -82,6 +82,13 @@ if [[ ! "$display" =~ ^[0-9]+$ ]]; then
   exit 1
 fi
 export DISPLAY=:$display
+# The server names its display once it listens, but a client right after a server of the same
+# number has gone (the capture before this one) can still be turned away: the game starts once a
+# client of our own gets through.
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
 
 # The game draws on this display whatever SDL video driver the caller's environment names.
 (cd "$workdir" && XDG_RUNTIME_DIR="$workdir" SDL_VIDEODRIVER=x11 SDL_AUDIO_DRIVER=dummy \
