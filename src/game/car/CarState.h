@@ -18,6 +18,9 @@ struct WheelState {
   float shine = 0.0f;
   // rad/s; only the rear wheels are driven.
   float angularSpeed = 0.0f;
+  // Radians: how far it is steered about its hub's vertical, and rolled about its axle.
+  float steerAngle = 0.0f;
+  float spinAngle = 0.0f;
 };
 
 // The keys the driver holds, for the input display.

@@ -110,7 +110,8 @@ CarState RaceCar::state() const {
                  .sidewaysAcceleration = tyreSlip.getSidewaysAcceleration(),
                  .tyreSlip = slip};
   for (size_t i = 0; i < wheels.size(); ++i)
-    state.wheels[i] = {wheels[i].getPose(), wheels[i].getShine(), wheels[i].getAngularSpeed()};
+    state.wheels[i] = {wheels[i].getPose(), wheels[i].getShine(), wheels[i].getAngularSpeed(),
+                       wheels[i].getSteerAngle(), wheels[i].getSpinAngle()};
   return state;
 }
 

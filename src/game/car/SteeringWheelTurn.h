@@ -6,6 +6,9 @@
 
 namespace orvo {
 
+// Where the steering wheel's model stands in a car at `car`, turned by angleRadians about its hub.
+Pose steeringWheelPose(const Pose& car, const glm::vec3& hub, float angleRadians);
+
 // The steering wheel in the cockpit: turns with the driver's steering, about its hub.
 class SteeringWheelTurn {
 public:
@@ -14,7 +17,10 @@ public:
   // Lock to lock is twice this, in degrees.
   static constexpr float kFullRotationDegrees = 90.0f;
 
-  explicit SteeringWheelTurn(const glm::vec3& hub = {0.0f, 0.075f, 0.0f}) : mountPoint(hub) {}
+  // The hub in the car's model space.
+  static constexpr glm::vec3 kHub{0.0f, 0.075f, 0.0f};
+
+  explicit SteeringWheelTurn(const glm::vec3& hub = kHub) : mountPoint(hub) {}
 
   void turn(const Pose& car, float steering);
 

@@ -8,6 +8,14 @@
 
 namespace orvo {
 
+Pose wheelPose(const Pose& car, const glm::vec3& hub, float steerRadians, float spinRadians) {
+  const glm::mat4 transform =
+      carTransform(car.position, car.rotation) *
+      aboutPoint(hub, glm::rotate(glm::mat4(1.0f), steerRadians, glm::vec3(0.0f, 1.0f, 0.0f)) *
+                          glm::rotate(glm::mat4(1.0f), spinRadians, glm::vec3(1.0f, 0.0f, 0.0f)));
+  return {translationOf(transform), rotationOf(transform)};
+}
+
 Wheel::Wheel(bool isFront, const glm::vec3& hub) : steerable(isFront), mountPoint(hub) {}
 
 void Wheel::roll(float travel, const Pose& car, float steerDegrees) {
@@ -18,11 +26,7 @@ void Wheel::roll(float travel, const Pose& car, float steerDegrees) {
   if (std::abs(spinAngle) > fullTurn)
     spinAngle = std::fmod(spinAngle, fullTurn);
   steerAngle = steerable ? glm::radians(steerDegrees) : 0.0f;
-  const glm::mat4 transform =
-      carTransform(car.position, car.rotation) *
-      aboutPoint(mountPoint, glm::rotate(glm::mat4(1.0f), steerAngle, glm::vec3(0.0f, 1.0f, 0.0f)) *
-                                 glm::rotate(glm::mat4(1.0f), spinAngle, glm::vec3(1.0f, 0.0f, 0.0f)));
-  pose = {translationOf(transform), rotationOf(transform)};
+  pose = wheelPose(car, mountPoint, steerAngle, spinAngle);
 }
 
 void Wheel::reset() {

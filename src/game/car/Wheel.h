@@ -13,6 +13,15 @@ inline const glm::vec3 kFrontRightMountPoint{0.86215f, -0.23878f, -1.2081f};
 inline const glm::vec3 kRearLeftMountPoint{0.645f, -0.238f, 1.44f};
 inline const glm::vec3 kRearRightMountPoint{-0.645f, -0.238f, 1.44f};
 
+// Where a wheel's model stands: the car's transform with the wheel steered by steerRadians about
+// its hub's vertical and rolled by spinRadians about its axle. The model is authored in the car's
+// model space, so `hub` is the mount point there.
+Pose wheelPose(const Pose& car, const glm::vec3& hub, float steerRadians, float spinRadians);
+
+// The car's hubs in the order of CarState::wheels.
+inline const glm::vec3 kWheelMountPoints[] = {kFrontLeftMountPoint, kFrontRightMountPoint, kRearLeftMountPoint,
+                                              kRearRightMountPoint};
+
 // One of the car's four wheels: its speed, how far it has rolled and steered, and how worn its
 // tyre is. Its model is authored in the car's model space, so its pose is the car's transform
 // with the wheel's own steering and rolling applied about its hub.

@@ -3,6 +3,7 @@
 #include "game/core/Speed.h"
 #include "game/laps/GhostFile.h"
 #include "game/level/LevelData.h"
+#include "game/replay/ReplayFile.h"
 #include "game/telemetry/TelemetryFile.h"
 
 #include <glm/geometric.hpp>
@@ -28,7 +29,8 @@ Race::Race(const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> lo
       car(level::kGridPose, std::make_unique<Engine>(), std::make_unique<Gearbox>()), world(worldInfo(meshes)),
       laps(logger, std::move(recordFile)),
       hotLap(level::Circuit::race(), laps, logger, ghostFileBeside(laps.getHighscorePath())),
-      telemetry(logger, telemetryFileBeside(laps.getHighscorePath())) {
+      telemetry(logger, telemetryFileBeside(laps.getHighscorePath())),
+      replays(logger, replayFileBeside(laps.getHighscorePath())) {
   if (!valley)
     throw std::invalid_argument("The race needs the valley's edge");
   const auto& box = static_cast<const btBoxShape&>(*world.getCarBody().getCollisionShape());
@@ -37,6 +39,7 @@ Race::Race(const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> lo
   laps.setRecordResetListener([this] {
     hotLap.forgetRecord();
     telemetry.forgetRecord();
+    replays.forgetRecord();
   });
   publish(0.0f, {});
 }
@@ -79,6 +82,7 @@ ContactReport Race::step(float deltaSeconds) {
   // The contacts were found where the last step left the car; now it moves on for this one.
   car.step(deltaSeconds);
   publish(deltaSeconds, impacts);
+  replays.update(state, laps, hotLap);
   return contacts;
 }
 
@@ -132,6 +136,7 @@ void Race::quickRestart() {
 }
 
 void Race::backToGrid() {
+  ++state.resets;
   laps.resetLap();
   world.resetCarBody();
   car.resetToSpawn();

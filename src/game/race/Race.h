@@ -7,6 +7,7 @@
 #include "game/level/CollisionMesh.h"
 #include "game/level/RaceWorld.h"
 #include "game/level/ValleyEdge.h"
+#include "game/replay/Replays.h"
 #include "game/telemetry/Telemetry.h"
 
 #include <spdlog/logger.h>
@@ -28,7 +29,7 @@ struct RaceCollisionMeshes {
 // The race's rules without any drawing: the car on its grid, the physics world built around the
 // level's boards and barriers, the coupling of the car to it, and the lap clock with its record
 // file. Stepped at a fixed rate (RaceLoop); after each step it publishes the race's state, which
-// everything that shows the race reads. Runs without a window or GPU.
+// everything that shows the race reads, and which the replays record. Runs without a window or GPU.
 class Race {
 public:
   // The valley is required.
@@ -61,6 +62,8 @@ public:
   const HotLap& getHotLap() const { return hotLap; }
   Telemetry& getTelemetry() { return telemetry; }
   const Telemetry& getTelemetry() const { return telemetry; }
+  Replays& getReplays() { return replays; }
+  const Replays& getReplays() const { return replays; }
   const ValleyEdge& getValley() const { return *valley; }
 
 private:
@@ -85,6 +88,7 @@ private:
   float secondsOffBarriers = kSecondsBetweenHits + 1.0f;
   Telemetry telemetry;
   RaceState state;
+  Replays replays;
 };
 
 } // namespace orvo

@@ -10,6 +10,7 @@ RaceSession::RaceSession(const RaceCollisionMeshes& meshes, std::shared_ptr<spdl
   race.getLapTimer().loadHighscore();
   race.getHotLap().loadGhost();
   race.getTelemetry().loadRecord();
+  race.getReplays().loadRecord();
 }
 
 RaceSession::~RaceSession() {

@@ -46,6 +46,8 @@ struct RaceState {
   int boardsSmashed = 0;
   // The strongest hit the car took, in the latest step with one (metres per second into the barrier).
   float lastHitSpeed = 0.0f;
+  // How often the car was put back on the grid (R, quick restart): the lap in progress ended there.
+  int resets = 0;
 };
 
 } // namespace orvo
