@@ -6,6 +6,7 @@
 #include "framework/InputRouting.h"
 #include "game/controls/ControlsFile.h"
 #include "game/render/QualityProfile.h"
+#include "game/replay/ReplayFile.h"
 #include "game/view/FrameworkKeys.h"
 
 #include <algorithm>
@@ -29,7 +30,8 @@ RaceCollisionMeshes collisionMeshes(const RaceMeshes& meshes) {
 
 GameLayer::GameLayer(const GameFolders& folders)
     : logger(gameLogger()), videoSettings(Application::get()->getVideoSettings()),
-      overlay(folders.settings / kSettingsFile, folders.records / "telemetry.csv", logger) {
+      overlay(folders.settings / kSettingsFile, folders.records / "telemetry.csv",
+              replayFolderBeside(folders.records / LapTimer::kRecordFile), logger) {
   Application& application = *Application::get();
   StartupPhases& startup = application.getStartupPhases();
   Scene& scene = *application.getScene();
@@ -52,7 +54,8 @@ GameLayer::GameLayer(const GameFolders& folders)
   controls = controls_file::load(folders.settings / kSettingsFile, *logger);
   applyControls();
   // The controls page takes the key it waits for before anything else sees it.
-  application.grabInput([this](const SDL_Event& event) { return overlay.takeInput(event); });
+  application.grabInput(
+      [this](const SDL_Event& event) { return overlay.takeInput(event) || takeReplayKey(event); });
   startup.mark("camera and records");
 }
 
@@ -65,6 +68,36 @@ void GameLayer::applyControls() {
   session->getRace().getCar().setControls(controls);
   overlay.showControls(controls);
   applyFrameworkKeys(controls.bindings, *Application::get(), view->getFreeCamera());
+}
+
+bool GameLayer::openReplay(const ReplayOpening& opening) {
+  if (!replay.open(opening, session->getRace().getReplays()))
+    return false;
+  paused = true;
+  overlay.replayOpened(opening);
+  return true;
+}
+
+void GameLayer::openReplay(ReplayPlayback::Lap lap) {
+  replay.open(std::move(lap));
+  paused = true;
+  overlay.replayOpened({.lapKey = Replays::kNoLap});
+}
+
+bool GameLayer::takeReplayKey(const SDL_Event& event) {
+  if (!replay.isOpen() || (event.type != SDL_EVENT_KEY_DOWN && event.type != SDL_EVENT_KEY_UP))
+    return false;
+  act(overlay.replayKey(event.key, replay));
+  return true;
+}
+
+void GameLayer::act(const OverlayRequests& requests) {
+  if (requests.controlsChanged)
+    applyControls();
+  if (requests.openReplay)
+    openReplay(*requests.openReplay);
+  if (requests.closeReplay)
+    replay.close(*view, overlay.isThirdPersonView());
 }
 
 void GameLayer::onEvent(const SDL_Event& event) {
@@ -109,9 +142,15 @@ void GameLayer::runCommand(ControlAction command) {
 }
 
 void GameLayer::onUpdate(float deltaSeconds) {
+  const Listener listener = overlay.isThirdPersonView() ? Listener::Chase : Listener::Cockpit;
+  if (replay.isOpen()) {
+    const ReplayClock& clock = replay.getPlayback().getClock();
+    const RaceState shown = replay.show(*view, overlay.getReplayView(), Application::get()->getFrameRealSeconds());
+    sound->update(shown, {.paused = !clock.isPlaying(), .listener = listener, .rate = clock.getRate()});
+    return;
+  }
   // The car as the last frame left it; the free camera still hears it from the follow camera's place.
-  sound->update(session->getState(),
-                {.paused = paused, .listener = overlay.isThirdPersonView() ? Listener::Chase : Listener::Cockpit});
+  sound->update(session->getState(), {.paused = paused, .listener = listener});
   // The application clamps a slow frame's time to 0.1 s; the race keeps to the real time (its loop
   // has a cap of its own for stalls). Outside the application's loop only the given time is known.
   if (!paused)
@@ -127,8 +166,7 @@ void GameLayer::onRender(FrameContext& frame) {
 }
 
 void GameLayer::onImGui() {
-  if (overlay.draw(*session, *view, *sound, videoSettings, controls, paused))
-    applyControls();
+  act(overlay.draw(*session, *view, *sound, videoSettings, controls, paused, replay));
 }
 
 } // namespace orvo

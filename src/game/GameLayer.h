@@ -9,6 +9,7 @@
 #include "game/sound/RaceSound.h"
 #include "game/view/RaceAssets.h"
 #include "game/view/RaceView.h"
+#include "game/view/ReplayViewer.h"
 
 #include <spdlog/logger.h>
 
@@ -38,11 +39,18 @@ public:
   // The graphics setting asked for; the pause menu changes it through the settings.
   GraphicsQuality getAskedQuality() const { return videoSettings.quality; }
   void setAskedQuality(GraphicsQuality asked) { videoSettings.quality = asked; }
+  // Opens a replay of the run's laps, or a lap read from a file; the race waits, paused.
+  bool openReplay(const ReplayOpening& opening);
+  void openReplay(ReplayPlayback::Lap lap);
+  ReplayViewer& getReplay() { return replay; }
 
 private:
   // The car, the HUD's hints and the framework's keys follow the controls.
   void applyControls();
   void runCommand(ControlAction command);
+  // While a replay is open, the keys are its own.
+  bool takeReplayKey(const SDL_Event& event);
+  void act(const OverlayRequests& requests);
 
   std::shared_ptr<spdlog::logger> logger;
   VideoSettings videoSettings;
@@ -52,6 +60,7 @@ private:
   std::unique_ptr<RaceView> view;
   std::unique_ptr<RaceSound> sound;
   RaceOverlay overlay;
+  ReplayViewer replay{logger};
   Controls controls;
   bool paused = false;
 };

@@ -166,6 +166,16 @@ void Hud::draw(const HudLayout& layout, LapTimer& laps, const CarReadout& car, c
   drawBanners(layout, laps, car, hotLap);
 }
 
+void Hud::drawCarPanel(const HudLayout& layout, const CarReadout& car) {
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.05f, 0.05f, 0.05f, 0.6f));
+  ImGui::PushStyleColor(ImGuiCol_Border, kAccent);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, layout.scaled(2.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, layout.scaled(8.0f));
+  drawCarData(layout, car, "");
+  ImGui::PopStyleVar(2);
+  ImGui::PopStyleColor(2);
+}
+
 std::string Hud::demoNotice(std::string_view throttleKey) {
   return fmt::format("DEMO - press any key to drive ({} is the throttle)", throttleKey);
 }

@@ -105,6 +105,8 @@ public:
   static constexpr const char* kUntimedLapNote = "The autopilot's lap: timing starts at the line";
 
   void draw(const HudLayout& layout, LapTimer& laps, const CarReadout& car, const HotLapReadout& hotLap = {});
+  // The car's panel alone (gear, speed, revs), as a replay shows the car of its moment.
+  static void drawCarPanel(const HudLayout& layout, const CarReadout& car);
   // Says, while the autopilot drives a demo, how to take the car.
   static void drawDemoNotice(const HudLayout& layout, std::string_view throttleKey);
   // The player's shift-up key and button, which the hint in neutral names.

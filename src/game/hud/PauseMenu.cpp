@@ -47,7 +47,7 @@ void PauseMenu::escape(bool& paused) {
 
 void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video, bool& thirdPersonView,
                      FirstPersonCamera* camera, bool* ghostShown, bool* inputsShown, bool* telemetryOpen,
-                     bool* controlsOpen) {
+                     bool* controlsOpen, bool* replayOpen) {
   if (!paused)
     return;
   ImGui::SetNextWindowPos(layout.pauseMenuCentre(height), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -97,8 +97,17 @@ void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video
       ImGui::TextUnformatted("HOT LAP");
       if (telemetryOpen != nullptr) {
         ImGui::SameLine();
-        if (ImGui::Button("TELEMETRY", ImVec2(-1.0f, 0.0f)))
+        // Beside the replay's button when there is one.
+        const float width = replayOpen != nullptr
+                                ? 0.5f * (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x)
+                                : -1.0f;
+        if (ImGui::Button("TELEMETRY", ImVec2(width, 0.0f)))
           *telemetryOpen = true;
+      }
+      if (replayOpen != nullptr) {
+        ImGui::SameLine();
+        if (ImGui::Button("REPLAY", ImVec2(-1.0f, 0.0f)))
+          *replayOpen = true;
       }
       if (ImGui::Checkbox("GHOST CAR", ghostShown))
         logger->info("Ghost car is now {}", *ghostShown ? "ON" : "OFF");

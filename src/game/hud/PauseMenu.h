@@ -30,10 +30,10 @@ public:
   // the camera takes on the next frame; the slider sets video.volume and saves the file once let go; quitting pushes
   // SDL_EVENT_QUIT. With ghostShown, a check box switches the best lap's ghost car on and off; with it, inputsShown
   // adds one for the input display and telemetryOpen a "TELEMETRY" button that opens the telemetry page;
-  // controlsOpen a "CONTROLS" button that opens the controls page.
+  // controlsOpen a "CONTROLS" button that opens the controls page; replayOpen a "REPLAY" button.
   void draw(const HudLayout& layout, bool& paused, VideoSettings& video, bool& thirdPersonView,
             FirstPersonCamera* camera, bool* ghostShown = nullptr, bool* inputsShown = nullptr,
-            bool* telemetryOpen = nullptr, bool* controlsOpen = nullptr);
+            bool* telemetryOpen = nullptr, bool* controlsOpen = nullptr, bool* replayOpen = nullptr);
 
   // Escape: pauses or resumes the game, but while a drop-down list is open (this menu's or the
   // telemetry page's) it closes only that list.

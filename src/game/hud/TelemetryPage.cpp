@@ -252,6 +252,15 @@ void TelemetryPage::drawPlots(const LapComparison& comparison, float axisEnd) {
   list.AddText(ImVec2(deltaPlot.max.x - 60.0f, deltaPlot.max.y - 16.0f), kLabelColor,
                fmt::format("-{:.2f}", widest).c_str());
 
+  // A click on a plot opens the replay there; the replay's place is a line across them all.
+  const ImVec2 mouse = ImGui::GetMousePos();
+  if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && mouse.x >= speed.min.x &&
+      mouse.x <= speed.max.x && mouse.y >= speed.min.y && mouse.y <= deltaPlot.max.y)
+    clicked = (mouse.x - speed.min.x) / (speed.max.x - speed.min.x) * axisEnd;
+  if (cursor)
+    list.AddLine(ImVec2(speed.at(*cursor, 0.0f).x, speed.min.y), ImVec2(speed.at(*cursor, 0.0f).x, deltaPlot.max.y),
+                 IM_COL32(255, 255, 255, 200), 2.0f);
+
   // The distance axis under the last plot, labelled as often as the labels fit.
   const ImVec2 axis = ImGui::GetCursorScreenPos();
   const float widestLabel = ImGui::CalcTextSize(fmt::format("{:.0f} m", axisEnd).c_str()).x;

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,11 @@ public:
   // Draws the page while open; "BACK" closes it. "EXPORT CSV" writes the kept laps to exportFile.
   void draw(bool& open, const Telemetry& telemetry, const std::filesystem::path& exportFile);
 
+  // A line across the plots at this distance (where a replay is), or none.
+  void setCursor(std::optional<float> distance) { cursor = distance; }
+  // Where the player clicked a plot since the last call (metres along the lap), once.
+  std::optional<float> takeClickedDistance() { return std::exchange(clicked, std::nullopt); }
+
   // The keys of the laps compared in the last frame drawn (kThisLap, kRecordLap or a lap number).
   int getLapKey() const { return lapKey; }
   int getReferenceKey() const { return referenceKey; }
@@ -63,6 +70,8 @@ private:
   int referenceKey = kRecordLap;
   bool picked = false;
   std::string exportStatus;
+  std::optional<float> cursor;
+  std::optional<float> clicked;
 };
 
 } // namespace orvo

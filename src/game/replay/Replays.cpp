@@ -86,6 +86,27 @@ Replays::Lap Replays::find(int number) const {
   return nullptr;
 }
 
+Replays::Lap Replays::choose(int key) const {
+  switch (key) {
+  case kThisLap:
+    return recording ? std::make_shared<const ReplayLap>(recorder.getLap()) : nullptr;
+  case kFastestLap:
+    return fastest();
+  case kNoLap:
+    return nullptr;
+  default:
+    return find(key);
+  }
+}
+
+Replays::Lap Replays::fastest() const {
+  Lap best = record && record->lapTime ? record : nullptr;
+  for (const Lap& lap : laps)
+    if (lap->lapTime && (!best || *lap->lapTime < *best->lapTime))
+      best = lap;
+  return best;
+}
+
 size_t Replays::memoryBytes() const {
   size_t bytes = record ? record->memoryBytes() : 0;
   for (const Lap& lap : laps)

@@ -23,6 +23,11 @@ class Replays {
 public:
   static constexpr size_t kKeptLaps = 20;
   using Lap = std::shared_ptr<const ReplayLap>;
+  // Keys for the laps a player picks besides the run's numbered ones (telemetry's keys alike).
+  static constexpr int kThisLap = -1;
+  static constexpr int kRecordLap = 0;
+  static constexpr int kFastestLap = -2;
+  static constexpr int kNoLap = -3;
 
   Replays(std::shared_ptr<spdlog::logger> logger, std::filesystem::path recordFile);
 
@@ -42,6 +47,10 @@ public:
   const ReplayLap* getCurrentLap() const { return recording ? &recorder.getLap() : nullptr; }
   // The kept lap with this number (a telemetry lap's), the record's for 0, or none.
   Lap find(int number) const;
+  // The lap a key names now (the lap being driven as it stands so far), or none.
+  Lap choose(int key) const;
+  // The fastest lap that counted, of those kept and the record's, or none.
+  Lap fastest() const;
   // The newest complete lap, or none.
   Lap lastComplete() const { return laps.empty() ? nullptr : laps.back(); }
   const std::filesystem::path& getRecordPath() const { return recordPath; }

@@ -48,7 +48,7 @@ void RaceSound::clearEvents() {
 
 void RaceSound::readRace(const RaceState& race, View view) {
   const CarState& car = race.car;
-  parameters.rpm = car.engineRpm;
+  parameters.rpm = car.engineRpm * view.rate;
   parameters.throttle = car.controls.throttle;
   parameters.gear = car.gear;
   parameters.engineFailed = car.engineFailed;
@@ -59,7 +59,8 @@ void RaceSound::readRace(const RaceState& race, View view) {
   parameters.volume = muted ? 0.0f : volume;
   parameters.slip = car.tyreSlip;
   // Hits wait for the next block of sound, however many frames pass before the device needs one.
-  if (race.barrierHits != barrierHitsHeard)
+  // Fewer hits than heard (a replay wound back, or opened) are no new hit.
+  if (race.barrierHits > barrierHitsHeard)
     parameters.impactSpeed = std::max(parameters.impactSpeed, race.lastHitSpeed);
   parameters.boardsSmashed += std::max(race.boardsSmashed - boardsSmashedHeard, 0);
   barrierHitsHeard = race.barrierHits;

@@ -22,10 +22,12 @@ public:
   // Sound queued ahead of the device: a frame of up to 100 ms still leaves 50 ms to play.
   static constexpr float kQueueAheadSeconds = 0.15f;
 
-  // Where the listener is and whether the race is paused.
+  // Where the listener is and whether the race is paused; a replay played faster or slower than
+  // real time is heard pitched by its rate.
   struct View {
     bool paused = false;
     Listener listener = Listener::Cockpit;
+    float rate = 1.0f;
   };
   // What the synthesis has cost so far.
   struct Cost {

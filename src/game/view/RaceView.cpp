@@ -3,6 +3,7 @@
 #include "framework/Application.h"
 #include "framework/DebugCamera.h"
 #include "framework/rhi/SwapchainPass.h"
+#include "PoleCamera.h"
 
 namespace orvo {
 
@@ -57,6 +58,11 @@ void RaceView::show(const RaceState& state, const std::optional<Pose>& ghostPose
   ghostCar->place(ghostShown ? GhostCarObject::visiblePose(ghostPose, state.car.body.position) : std::nullopt);
 }
 
+void RaceView::showReplay(const RaceState& state, const std::optional<Pose>& compared, bool fromCockpit) {
+  showRaceState(objects, state);
+  ghostCar->place(fromCockpit ? GhostCarObject::visiblePose(compared, state.car.body.position) : compared);
+}
+
 void RaceView::updateParkedCamera(float deltaSeconds) {
   if (freeCameraActive && parkedFollowCamera) {
     parkedFollowCamera->onUpdate(deltaSeconds);
@@ -74,6 +80,19 @@ void RaceView::toggleFreeCamera(const Pose& car) {
     parkedFreeCamera = scene.setCamera(std::move(parkedFollowCamera));
   }
   freeCameraActive = !freeCameraActive;
+}
+
+void RaceView::showTrackside(const std::optional<TracksideShot>& shot) {
+  if (shot && trackside == nullptr) {
+    auto camera = std::make_unique<PoleCamera>();
+    trackside = camera.get();
+    parkedByTrackside = scene.setCamera(std::move(camera));
+  } else if (!shot && trackside != nullptr) {
+    trackside = nullptr;
+    scene.setCamera(std::move(parkedByTrackside));
+  }
+  if (shot)
+    trackside->aim(*shot);
 }
 
 void RaceView::toggleFrustumCulling() {

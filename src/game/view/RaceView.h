@@ -10,6 +10,7 @@
 #include "game/race/RaceState.h"
 #include "game/render/QualityProfile.h"
 #include "game/render/RaceRenderer.h"
+#include "game/replay/TracksideCameras.h"
 
 #include <spdlog/logger.h>
 
@@ -19,6 +20,7 @@
 namespace orvo {
 
 class DebugCamera;
+class PoleCamera;
 
 // The race as the player sees it: its objects in the scene, posed from the race's state, the
 // renderer at the chosen graphics setting, the see-through ghost car, and the cameras (the car's,
@@ -30,6 +32,9 @@ public:
 
   // Poses the car, its parts and the boards as the state says, and the ghost at its pose (none to hide it).
   void show(const RaceState& state, const std::optional<Pose>& ghostPose);
+  // A replay's moment: the compared lap's car is the see-through one, whatever the ghost switch
+  // says; only from the cockpit is it left out while close enough to fill the view.
+  void showReplay(const RaceState& state, const std::optional<Pose>& compared, bool fromCockpit);
   // Follows the graphics setting asked for, from this frame on.
   void render(FrameContext& frame, GraphicsQuality asked);
   // The parked follow camera keeps following the car while the free camera flies.
@@ -37,6 +42,10 @@ public:
 
   // F4: the free camera, starting behind and above the car, or back to the car's camera.
   void toggleFreeCamera(const Pose& car);
+  // The replay's trackside camera takes the picture with this shot, or gives it back to the camera it
+  // took it from (none).
+  void showTrackside(const std::optional<TracksideShot>& shot);
+  bool isTracksideActive() const { return trackside != nullptr; }
   // F8 and F3.
   void toggleFrustumCulling();
   void toggleWireframe();
@@ -78,6 +87,8 @@ private:
   std::unique_ptr<ICamera> parkedFollowCamera;
   std::unique_ptr<ICamera> parkedFreeCamera;
   bool freeCameraActive = false;
+  PoleCamera* trackside = nullptr;
+  std::unique_ptr<ICamera> parkedByTrackside;
   bool frustumCullingEnabled = false;
   bool wireframeEnabled = false;
   bool raceDrawn = true;
