@@ -78,8 +78,8 @@ bool GameLayer::openReplay(const ReplayOpening& opening) {
   return true;
 }
 
-void GameLayer::openReplay(ReplayPlayback::Lap lap) {
-  replay.open(std::move(lap));
+void GameLayer::openReplay(ReplayPlayback::Lap lap, bool play) {
+  replay.open(std::move(lap), play);
   paused = true;
   overlay.replayOpened({.lapKey = Replays::kNoLap});
 }

@@ -41,7 +41,7 @@ public:
   void setAskedQuality(GraphicsQuality asked) { videoSettings.quality = asked; }
   // Opens a replay of the run's laps, or a lap read from a file; the race waits, paused.
   bool openReplay(const ReplayOpening& opening);
-  void openReplay(ReplayPlayback::Lap lap);
+  void openReplay(ReplayPlayback::Lap lap, bool play = true);
   ReplayViewer& getReplay() { return replay; }
 
 private:

@@ -26,6 +26,14 @@ struct LaunchOptions {
   std::filesystem::path frameTimesFile;
   // Where the run's laps are written as CSV when the game quits, in any mode; empty for nowhere.
   std::filesystem::path telemetryFile;
+  // A saved replay to open at start-up; empty for none.
+  std::filesystem::path replayFile;
+  // Where the run's last complete lap's replay is written when the game quits; empty for nowhere.
+  std::filesystem::path replayOutFile;
+  // Where the replay opened is written as numbered PNG pictures, this many to a second of the lap;
+  // the game quits when the lap is written.
+  std::filesystem::path framesFolder;
+  int framesPerSecond = 30;
   // The graphics setting for this run instead of config.ini's (the file keeps its own).
   std::optional<GraphicsQuality> quality;
   // The log shows its debug lines too (resizes, shaders, textures, the menu's lists opening).

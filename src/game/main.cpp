@@ -5,8 +5,11 @@
 #include "framework/GameFolders.h"
 #include "framework/VideoSettings.h"
 #include "game/GameLayer.h"
+#include "game/GameLogger.h"
 #include "game/LaunchOptions.h"
 #include "game/benchmark/BenchmarkLayer.h"
+#include "game/export/ReplayFrameExport.h"
+#include "game/replay/ReplayFile.h"
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -50,6 +53,23 @@ int runGame(const orvo::LaunchOptions& options, const orvo::GameFolders& folders
   application->setScene(std::make_unique<orvo::Scene>(application->getContext()));
   auto& game = application->pushLayer<orvo::GameLayer>(folders);
   game.getSession().setTelemetryOut(options.telemetryFile);
+  game.getSession().setReplayOut(options.replayOutFile);
+  orvo::ReplayFrameExport* frameExport = nullptr;
+  if (!options.replayFile.empty()) {
+    auto replay = orvo::readReplayFile(options.replayFile);
+    if (!replay) {
+      spdlog::error("The replay in {} cannot be shown: {}", options.replayFile.string(), replay.error());
+      // Pictures of a replay that is not there would be none at all.
+      if (!options.framesFolder.empty())
+        return 1;
+    } else {
+      const bool exporting = !options.framesFolder.empty();
+      game.openReplay(std::make_shared<const orvo::ReplayLap>(std::move(*replay)), !exporting);
+      if (exporting)
+        frameExport = &application->pushLayer<orvo::ReplayFrameExport>(game, options.framesFolder,
+                                                                       options.framesPerSecond, orvo::gameLogger());
+    }
+  }
   orvo::BenchmarkLayer* benchmark = nullptr;
   if (options.mode == orvo::LaunchMode::Demo)
     game.getSession().engageAutopilot(true);
@@ -58,7 +78,9 @@ int runGame(const orvo::LaunchOptions& options, const orvo::GameFolders& folders
     benchmark->start(game, options.laps);
   }
   application->run();
-  const int status = benchmark != nullptr ? finishBenchmark(*benchmark, options) : 0;
+  int status = benchmark != nullptr ? finishBenchmark(*benchmark, options) : 0;
+  if (frameExport != nullptr && !frameExport->succeeded())
+    status = 1;
   application.reset();
   return status;
 }
@@ -93,7 +115,8 @@ int main(int argc, char** argv) {
   }
   // The player's own file names are taken from where the game was started, not from the folder
   // of installed assets it works in.
-  for (std::filesystem::path* file : {&options->frameTimesFile, &options->telemetryFile}) {
+  for (std::filesystem::path* file : {&options->frameTimesFile, &options->telemetryFile, &options->replayFile,
+                                      &options->replayOutFile, &options->framesFolder}) {
     if (!folders->inWorkingFolder() && !file->empty())
       *file = std::filesystem::absolute(*file);
   }

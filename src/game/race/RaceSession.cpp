@@ -1,5 +1,6 @@
 #include "RaceSession.h"
 
+#include "game/replay/ReplayFile.h"
 #include "game/telemetry/TelemetryCsv.h"
 
 namespace orvo {
@@ -16,6 +17,21 @@ RaceSession::RaceSession(const RaceCollisionMeshes& meshes, std::shared_ptr<spdl
 RaceSession::~RaceSession() {
   race.getLapTimer().saveHighscore();
   writeTelemetryOut();
+  writeReplayOut();
+}
+
+void RaceSession::writeReplayOut() const {
+  if (replayOut.empty())
+    return;
+  const Replays::Lap lap = race.getReplays().lastComplete();
+  if (!lap) {
+    logger->warn("No lap was driven from the line to the line: no replay written to {}", replayOut.string());
+    return;
+  }
+  if (auto written = writeReplayFile(replayOut, *lap); !written)
+    logger->error("The replay could not be written to {} ({})", replayOut.string(), written.error());
+  else
+    logger->info("Replay of lap {} written to {}", lap->number, replayOut.string());
 }
 
 void RaceSession::writeTelemetryOut() const {

@@ -13,13 +13,13 @@ namespace orvo {
 
 // A run of the game: the race at its fixed step, who drives it (the player or the autopilot), and
 // the records read at the start and written at the end (the record lap, and the run's laps as CSV
-// when asked for).
+// and its last lap's replay when asked for).
 class RaceSession {
 public:
   // Reads the record, the ghost and the telemetry beside recordFile.
   RaceSession(const RaceCollisionMeshes& meshes, std::shared_ptr<spdlog::logger> logger,
               std::filesystem::path recordFile = LapTimer::kRecordFile);
-  // Saves the record and writes the CSV, if asked for.
+  // Saves the record and writes the CSV and the replay, if asked for.
   ~RaceSession();
   RaceSession(const RaceSession&) = delete;
   RaceSession& operator=(const RaceSession&) = delete;
@@ -39,6 +39,8 @@ public:
   // Where the run's laps are written as CSV when the session ends; empty for nowhere.
   void setTelemetryOut(std::filesystem::path file) { telemetryOut = std::move(file); }
   const std::filesystem::path& getTelemetryOut() const { return telemetryOut; }
+  // Where the replay of the run's last complete lap is written when the session ends; empty for nowhere.
+  void setReplayOut(std::filesystem::path file) { replayOut = std::move(file); }
 
   Race& getRace() { return race; }
   const Race& getRace() const { return race; }
@@ -49,6 +51,7 @@ public:
 private:
   void handOverToPlayer();
   void writeTelemetryOut() const;
+  void writeReplayOut() const;
 
   std::shared_ptr<spdlog::logger> logger;
   Race race;
@@ -56,6 +59,7 @@ private:
   std::unique_ptr<Autopilot> autopilot;
   bool autopilotHandsOver = false;
   std::filesystem::path telemetryOut;
+  std::filesystem::path replayOut;
 };
 
 } // namespace orvo

@@ -39,9 +39,9 @@ public:
   static constexpr float kSideOffset = 24.0f;
   static constexpr float kHeight = 6.0f;
   // The lens narrows with the distance to keep the car framed this many metres above and below it.
-  static constexpr float kFramedMetres = 6.0f;
+  static constexpr float kFramedMetres = 4.0f;
   static constexpr float kWidestDegrees = 50.0f;
-  static constexpr float kNarrowestDegrees = 5.0f;
+  static constexpr float kNarrowestDegrees = 3.0f;
 
   // Without mountains, the poles stand on the road's level.
   TracksideCameras(const level::Circuit& circuit, const MountainHeights* mountains);

@@ -38,9 +38,10 @@ bool ReplayViewer::open(const ReplayOpening& opening, const Replays& replays) {
   return true;
 }
 
-void ReplayViewer::open(ReplayPlayback::Lap lap) {
+void ReplayViewer::open(ReplayPlayback::Lap lap, bool play) {
   playback = std::make_unique<ReplayPlayback>(std::move(lap), nullptr, cameras());
-  playback->getClock().play();
+  if (play)
+    playback->getClock().play();
 }
 
 void ReplayViewer::close(RaceView& view, bool thirdPersonView) {

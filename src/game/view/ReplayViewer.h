@@ -36,7 +36,7 @@ public:
   // there is no such lap yet.
   bool open(const ReplayOpening& opening, const Replays& replays);
   // Opens a lap read from a file, to watch on its own.
-  void open(ReplayPlayback::Lap lap);
+  void open(ReplayPlayback::Lap lap, bool play);
   // Back to the race's own picture and camera.
   void close(RaceView& view, bool thirdPersonView);
 
