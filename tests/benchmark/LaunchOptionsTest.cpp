@@ -47,6 +47,16 @@ TEST(LaunchOptions, ReadsTheModesAndTheirSettings) {
   }
   EXPECT_TRUE(play->telemetryFile.empty());
 
+  // Replays: one opened, or written out as pictures, or the run's last lap kept.
+  const auto frames = parse({"--replay", "lap.bin", "--frames-out", "pictures", "--fps", "60", "--size", "1920x1080"});
+  ASSERT_TRUE(frames) << frames.error();
+  EXPECT_EQ(frames->replayFile, "lap.bin");
+  EXPECT_EQ(frames->framesFolder, "pictures");
+  EXPECT_EQ(frames->framesPerSecond, 60);
+  EXPECT_EQ(parse({"--replay", "lap.bin", "--frames-out", "pictures"})->framesPerSecond, 30);
+  EXPECT_EQ(parse({"--benchmark", "--replay-out", "last.bin"})->replayOutFile, "last.bin");
+  EXPECT_EQ(parse({"--demo", "--replay", "lap.bin"})->replayFile, "lap.bin");
+
   EXPECT_EQ(parse({"--laps", "2", "--help"})->mode, LaunchMode::Help) << "help wins over what came before";
   EXPECT_EQ(parse({"--demo", "--version"})->mode, LaunchMode::Version) << "version wins over what came before";
 }
@@ -78,7 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectedCase{{"--demo", "--telemetry-out"}, "--telemetry-out needs"},
                       RejectedCase{{"--telemetry-out", ""}, "--telemetry-out needs a file name"},
                       RejectedCase{{"--benchmark", "--quality", "ultra"}, "\"ultra\""},
-                      RejectedCase{{"--quality"}, "--quality needs"}));
+                      RejectedCase{{"--quality"}, "--quality needs"},
+                      RejectedCase{{"--replay"}, "--replay needs"},
+                      RejectedCase{{"--replay-out", ""}, "--replay-out needs a file name"},
+                      RejectedCase{{"--frames-out", "pictures"}, "--frames-out writes the pictures of a --replay"},
+                      RejectedCase{{"--demo", "--replay", "a.bin", "--frames-out", "p"}, "without --demo"},
+                      RejectedCase{{"--replay", "a.bin", "--fps", "30"}, "--fps belongs to --frames-out"},
+                      RejectedCase{{"--replay", "a.bin", "--frames-out", "p", "--fps", "0"}, "\"0\""},
+                      RejectedCase{{"--replay", "a.bin", "--frames-out", "p", "--fps", "1000"}, "\"1000\""}));
 
 } // namespace
 } // namespace orvo

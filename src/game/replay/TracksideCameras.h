@@ -37,7 +37,7 @@ public:
   static constexpr float kLongestStretch = 420.0f;
   // Beyond the barrier row, and this high above the road or the mountainside under the pole.
   static constexpr float kSideOffset = 24.0f;
-  static constexpr float kHeight = 6.0f;
+  static constexpr float kHeight = 8.0f;
   // The lens narrows with the distance to keep the car framed this many metres above and below it.
   static constexpr float kFramedMetres = 4.0f;
   static constexpr float kWidestDegrees = 50.0f;
