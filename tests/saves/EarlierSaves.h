@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/laps/GhostFile.h"
+#include "game/level/LevelData.h"
+#include "game/replay/ReplayFile.h"
 #include "game/telemetry/TelemetryFile.h"
 
 #include <cstddef>
@@ -32,6 +34,17 @@ inline std::string telemetryOfALap(float lapTime) {
                            .gear = 3,
                            .throttle = 0.5f});
   return telemetryFileText(lap);
+}
+
+// The replay file of the same lap: a metre a frame along the same line.
+inline std::string replayOfALap(float lapTime) {
+  ReplayLap lap{.lapTime = lapTime, .duration = lapTime};
+  for (const auto& board : level::kBoardTable)
+    lap.startBoards.push_back({board.position});
+  const auto count = static_cast<size_t>(lapTime / ReplayLap::kInterval);
+  for (size_t i = 0; i <= count; ++i)
+    lap.frames.push_back({.distance = static_cast<float>(i), .body = {.position = {0.0f, 0.0f, -static_cast<float>(i)}}});
+  return replayFileBytes(lap);
 }
 
 } // namespace orvo::test

@@ -9,6 +9,7 @@
 #include "game/car/Autopilot.h"
 #include "game/laps/GhostFile.h"
 #include "game/level/Circuit.h"
+#include "game/replay/ReplayFile.h"
 #include "game/telemetry/TelemetryFile.h"
 
 #include <fmt/format.h>
@@ -75,10 +76,11 @@ public:
 
   fs::path operator/(const char* name) const { return path / name; }
 
-  const std::pair<const char*, std::string> files[4] = {{"config.ini", "width=1280\nheight=720\nfullscreen=1\n"},
+  const std::pair<const char*, std::string> files[5] = {{"config.ini", "width=1280\nheight=720\nfullscreen=1\n"},
                                                         {"highscore.txt", "200"},
                                                         {"ghost.txt", test::ghostOfALap(200.0f)},
-                                                        {"telemetry.txt", test::telemetryOfALap(200.0f)}};
+                                                        {"telemetry.txt", test::telemetryOfALap(200.0f)},
+                                                        {"replay.bin", test::replayOfALap(200.0f)}};
 
 private:
   fs::path path;
@@ -95,7 +97,7 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
   if (!privilegeProblem().empty())
     GTEST_SKIP() << privilegeProblem();
 
-  for (const char* unreadable : {"config.ini", "highscore.txt", "ghost.txt", "telemetry.txt"}) {
+  for (const char* unreadable : {"config.ini", "highscore.txt", "ghost.txt", "telemetry.txt", "replay.bin"}) {
     SCOPED_TRACE(unreadable);
     SavesFolder folder;
     const fs::path locked = folder / unreadable;
@@ -118,6 +120,7 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
     race.getLaps().loadHighscore();
     race.getRace().getHotLap().loadGhost();
     race.getRace().getTelemetry().loadRecord();
+    race.getRace().getReplays().loadRecord();
     Autopilot pilot(race.getCar(), level::Circuit::race());
     constexpr float kStep = RaceLoop::kStepSeconds;
     for (int step = 0; step < 400 / kStep && race.getLaps().getCompletedLaps() < 1; ++step) {
@@ -136,8 +139,8 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
     ASSERT_NE(reason, std::string::npos) << text;
     EXPECT_EQ(text.find("Permission denied", reason + 1), std::string::npos) << text;
 
-    // The readable files are saved as usual, except a ghost or telemetry that would replace an
-    // unknown record's, and telemetry without its ghost.
+    // The readable files are saved as usual, except a ghost, telemetry or replay that would replace
+    // an unknown record's, and telemetry or a replay without its ghost.
     const std::string_view name(unreadable);
     if (name == "config.ini")
       EXPECT_EQ(settings.width, 1920) << "the defaults stand in for the settings that cannot be read";
@@ -146,7 +149,7 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
     if (name != "highscore.txt") {
       EXPECT_NEAR(std::stof(readWhole(folder / "highscore.txt")), lap, 0.01f);
     }
-    if (name == "config.ini" || name == "telemetry.txt") {
+    if (name == "config.ini" || name == "telemetry.txt" || name == "replay.bin") {
       const auto ghost = readGhostFile(folder / "ghost.txt");
       ASSERT_TRUE(ghost.has_value()) << ghost.error();
       EXPECT_EQ(ghost->lapTime, lap);
@@ -154,13 +157,25 @@ TEST(UnreadableSaves, AreReportedAndLeftAloneWhileTheRunGoesOn) {
       EXPECT_EQ(unlockedContent(folder / "ghost.txt"), folder.files[2].second)
           << "the ghost of a lap that may be slower than the record replaced the record's";
     }
-    if (name == "config.ini") {
+    if (name == "config.ini" || name == "replay.bin") {
       const auto telemetry = readTelemetryFile(folder / "telemetry.txt");
       ASSERT_TRUE(telemetry.has_value()) << telemetry.error();
       EXPECT_EQ(telemetry->lapTime, lap);
     } else {
       EXPECT_EQ(unlockedContent(folder / "telemetry.txt"), folder.files[3].second)
           << "the telemetry of a lap that may be slower than the record replaced the record's";
+    }
+
+    // The replay follows the ghost: written over only where the record's ghost was.
+    if (name == "config.ini" || name == "telemetry.txt" || name == "replay.bin") {
+      if (name != "replay.bin") {
+        const auto replay = readReplayFile(folder / "replay.bin");
+        ASSERT_TRUE(replay.has_value()) << replay.error();
+        EXPECT_EQ(replay->lapTime, lap);
+      }
+    } else {
+      EXPECT_EQ(unlockedContent(folder / "replay.bin"), folder.files[4].second)
+          << "the replay of a lap that may be slower than the record replaced the record's";
     }
 
     // RESET RECORD deletes what it may; the locked file stays as it was through the whole run.
