@@ -2,12 +2,14 @@
 #include "game/car/Wheel.h"
 #include "game/replay/ReplayClock.h"
 #include "game/replay/ReplayLap.h"
+#include "game/replay/ReplayPlayback.h"
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace orvo {
 namespace {
@@ -130,6 +132,49 @@ TEST(ReplayClock, RunsAtItsRateAndStopsAtTheEnd) {
   EXPECT_EQ(clock.getTime(), 60.0f);
   clock.setDuration(30.0f);
   EXPECT_EQ(clock.getTime(), 30.0f);
+}
+
+// A lap of `seconds` at a steady `speed` down the -Z axis from the origin.
+std::shared_ptr<const ReplayLap> steadyLap(float speed, float seconds) {
+  auto lap = std::make_shared<ReplayLap>();
+  lap->duration = seconds;
+  const auto frames = static_cast<size_t>(seconds / ReplayLap::kInterval);
+  for (size_t i = 0; i <= frames; ++i) {
+    const float distance = speed * (i == frames ? seconds : static_cast<float>(i) * ReplayLap::kInterval);
+    lap->frames.push_back({.distance = distance, .body = {{0.0f, 0.0f, -distance}}, .speed = speed});
+  }
+  return lap;
+}
+
+// A lap at 10 m/s watched against one at 20 m/s: by distance the compared car is where the watched
+// one is, by time twice as far; the delta is the time the watched lap lost to the same distance.
+TEST(ReplayPlayback, PlacesTheComparedLapByDistanceOrByTimeAndTellsTheGap) {
+  const level::Circuit oval({{.length = 500.0f}, {.radius = 80.0f, .turnDegrees = 180.0f},
+                             {.length = 500.0f}, {.radius = 80.0f, .turnDegrees = 180.0f}});
+  const TracksideCameras cameras(oval, nullptr);
+  ReplayPlayback playback(steadyLap(10.0f, 20.0f), steadyLap(20.0f, 10.0f), cameras);
+  struct Case {
+    float time;
+    float byDistance;
+    float byTime;
+    float delta;
+  };
+  for (const Case& c : {Case{0.0f, 0.0f, 0.0f, 0.0f}, Case{2.0f, 20.0f, 40.0f, 1.0f}, Case{8.0f, 80.0f, 160.0f, 4.0f},
+                        Case{15.0f, 150.0f, 200.0f, 7.5f}}) {
+    SCOPED_TRACE(c.time);
+    playback.getClock().seek(c.time);
+    EXPECT_NEAR(playback.distance(), 10.0f * c.time, 1e-2f);
+    playback.setAlignment(ReplayAlignment::Distance);
+    EXPECT_NEAR(-playback.comparedPose()->position.z, c.byDistance, 1e-2f);
+    playback.setAlignment(ReplayAlignment::Time);
+    EXPECT_NEAR(-playback.comparedPose()->position.z, c.byTime, 1e-2f) << "held at the compared lap's end";
+    EXPECT_NEAR(*playback.delta(), c.delta, 1e-3f);
+  }
+  playback.seekDistance(55.0f);
+  EXPECT_NEAR(playback.getClock().getTime(), 5.5f, 1e-3f);
+  playback.compareWith(nullptr);
+  EXPECT_FALSE(playback.comparedPose().has_value());
+  EXPECT_FALSE(playback.delta().has_value());
 }
 
 } // namespace
