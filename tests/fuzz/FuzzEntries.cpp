@@ -5,6 +5,7 @@
 #include "framework/VideoSettings.h"
 #include "game/laps/GhostFile.h"
 #include "game/laps/LapTimer.h"
+#include "game/replay/ReplayFile.h"
 #include "game/telemetry/TelemetryFile.h"
 
 #include <spdlog/sinks/null_sink.h>
@@ -116,6 +117,17 @@ void readTelemetry(std::span<const uint8_t> bytes) {
     static_cast<void>(lap->at(share * lap->lapDistance()));
 }
 
+void readReplay(std::span<const uint8_t> bytes) {
+  const auto lap = readReplayFile(scratch().write("replay.bin", bytes));
+  if (!lap)
+    return;
+  // A lap the reader takes is one the viewer can show at any moment and place at any distance.
+  for (const float share : {-0.5f, 0.0f, 0.3f, 0.5f, 1.0f, 1.5f}) {
+    static_cast<void>(lap->stateAt(share * lap->duration));
+    static_cast<void>(lap->timeAt(share * lap->lapDistance()));
+  }
+}
+
 Entry entryNamed(std::string_view name) {
   if (name == "config")
     return readConfig;
@@ -129,6 +141,8 @@ Entry entryNamed(std::string_view name) {
     return readGhost;
   if (name == "telemetry")
     return readTelemetry;
+  if (name == "replay")
+    return readReplay;
   return nullptr;
 }
 

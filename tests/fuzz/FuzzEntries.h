@@ -15,9 +15,10 @@ void readGltf(std::span<const uint8_t> bytes);
 void readTexture(std::span<const uint8_t> bytes);
 void readGhost(std::span<const uint8_t> bytes);
 void readTelemetry(std::span<const uint8_t> bytes);
+void readReplay(std::span<const uint8_t> bytes);
 
 // The entry for a reader by its short name ("config", "highscore", "gltf", "texture", "ghost",
-// "telemetry"); null for any other name.
+// "telemetry", "replay"); null for any other name.
 using Entry = void (*)(std::span<const uint8_t>);
 Entry entryNamed(std::string_view name);
 

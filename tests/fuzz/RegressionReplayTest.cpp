@@ -47,7 +47,7 @@ TEST_P(FuzzReplay, KeptInputsPassThroughTheReaderUnharmed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzReplay,
-                         ::testing::Values("config", "highscore", "gltf", "texture", "ghost", "telemetry"),
+                         ::testing::Values("config", "highscore", "gltf", "texture", "ghost", "telemetry", "replay"),
                          [](const auto& param) { return std::string(param.param); });
 
 } // namespace

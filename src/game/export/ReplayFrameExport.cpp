@@ -37,7 +37,7 @@ void ReplayFrameExport::onUpdate(float) {
   if (failed || !replay.isOpen() || momentOf(next) > replay.getPlayback().getClock().getDuration() + 1e-4f) {
     finished = !failed && replay.isOpen();
     if (finished)
-      logger->info("Wrote {} pictures of the replay to {}", written, folder.string());
+      logger->info("Wrote {} picture{} of the replay to {}", written, written == 1 ? "" : "s", folder.string());
     Application::get()->quit();
   }
 }
