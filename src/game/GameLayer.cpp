@@ -64,12 +64,13 @@ void GameLayer::applyControls() {
 }
 
 void GameLayer::onEvent(const SDL_Event& event) {
-  // Away from the window the race waits, and nothing stays held.
+  // Away from the window nothing stays held, and the player's race waits (a benchmark runs on).
   if (losesInput(event)) {
     session->getRace().getCar().releaseControls();
-    if (!paused)
+    if (!paused && !session->isUnattended()) {
       logger->info("Game is now PAUSED (the window lost the keyboard)");
-    paused = true;
+      paused = true;
+    }
   }
   // The driving input that takes the car over also drives it.
   session->onPlayerInput(event);

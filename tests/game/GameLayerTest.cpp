@@ -373,6 +373,13 @@ TEST_F(GameOnLavapipe, LosingTheFocusPausesAndLetsGoOfTheControls) {
   }
   EXPECT_EQ(log.str(), "Game is now PAUSED (the window lost the keyboard)\nGame is now UNPAUSED\n"
                        "Game is now PAUSED (the window lost the keyboard)\nGame is now UNPAUSED\n");
+
+  // The benchmark's autopilot, which hands over to nobody, drives on.
+  game->getSession().engageAutopilot(false);
+  SDL_Event away{};
+  away.type = SDL_EVENT_WINDOW_FOCUS_LOST;
+  game->onEvent(away);
+  EXPECT_FALSE(game->isPaused()) << "an unattended run stops for nobody";
 }
 
 // The demo's autopilot drives from the grid over the line and half a lap on, then the player takes

@@ -31,6 +31,8 @@ public:
   // back. Its laps are timed but never become the record.
   void engageAutopilot(bool handOverOnInput);
   bool isAutopilotDriving() const { return autopilot != nullptr; }
+  // True while the autopilot drives and hands over to nobody (the benchmark): no one is at the keys.
+  bool isUnattended() const { return autopilot != nullptr && !autopilotHandsOver; }
   // True while the autopilot drives and waits for the player's first driving input.
   bool isWaitingForPlayer() const { return autopilot != nullptr && autopilotHandsOver; }
   // An event from the player: one that drives (a pedal, the wheel or a gear, as the player's
