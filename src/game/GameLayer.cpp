@@ -64,13 +64,9 @@ void GameLayer::applyControls() {
 }
 
 void GameLayer::onEvent(const SDL_Event& event) {
-  // Away from the window nothing stays held, and the player's race waits (a benchmark runs on).
-  if (losesInput(event)) {
-    session->getRace().getCar().releaseControls();
-    if (!paused && !session->isUnattended()) {
-      logger->info("Game is now PAUSED (the window lost the keyboard)");
-      paused = true;
-    }
+  if (losesInput(event) && session->onInputLost() && !paused) {
+    logger->info("Game is now PAUSED (the window lost the keyboard)");
+    paused = true;
   }
   // The driving input that takes the car over also drives it.
   session->onPlayerInput(event);

@@ -165,13 +165,26 @@ TEST_F(DemoSession, ManualResetCentresTheWheel) {
 }
 
 // The window loses the keyboard (another window took the focus, or it was minimised): whatever the
-// player held is let go, keys, triggers and stick alike.
-TEST_F(DemoSession, ReleasedControlsLetGoOfEverything) {
+// player held is let go, keys, triggers and stick alike, and the race waits for the player. The
+// autopilot keeps its own controls (it sends them only when they change), and the benchmark's,
+// which hands over to nobody, drives on.
+TEST_F(DemoSession, LostInputLetsGoOfThePlayersControlsOnly) {
+  for (const bool handsOver : {false, true}) {
+    session.engageAutopilot(handsOver);
+    drive(3.0f);
+    const CarControls autopilots = car().getInput().controls();
+    ASSERT_GT(autopilots.throttle, 0.0f);
+    EXPECT_EQ(session.onInputLost(), handsOver) << "whether the race waits";
+    EXPECT_EQ(car().getInput().controls().throttle, autopilots.throttle);
+    EXPECT_EQ(car().getInput().controls().steering, autopilots.steering);
+  }
+
   send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
   send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_A));
   drive(0.5f);
+  ASSERT_FALSE(session.isAutopilotDriving());
   ASSERT_EQ(car().getInput().controls().throttle, 1.0f);
-  car().releaseControls();
+  EXPECT_TRUE(session.onInputLost());
   drive(0.5f);
   EXPECT_EQ(car().getInput().controls().throttle, 0.0f) << "the throttle key stayed down";
   EXPECT_EQ(steering(), 0.0f);
@@ -181,7 +194,7 @@ TEST_F(DemoSession, ReleasedControlsLetGoOfEverything) {
   send(test::stick(0.6f, kPlayersPad));
   drive(0.1f);
   ASSERT_GT(car().getInput().controls().brake, 0.5f);
-  car().releaseControls();
+  session.onInputLost();
   drive(0.1f);
   EXPECT_EQ(car().getInput().controls().brake, 0.0f) << "the trigger stayed pulled";
   EXPECT_EQ(steering(), 0.0f) << "the stick stayed over";

@@ -39,6 +39,12 @@ void RaceSession::onPlayerInput(const SDL_Event& event) {
     handOverToPlayer();
 }
 
+bool RaceSession::onInputLost() {
+  if (!isAutopilotDriving())
+    race.getCar().releaseControls();
+  return !isAutopilotDriving() || autopilotHandsOver;
+}
+
 void RaceSession::handOverToPlayer() {
   race.getCar().handOver();
   loop.setDriver(nullptr);
