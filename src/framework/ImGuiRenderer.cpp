@@ -11,10 +11,6 @@
 
 namespace orvo {
 
-namespace {
-constexpr const char* fontPath = "assets/fonts/GeistMono-Regular.ttf";
-}
-
 ImGuiRenderer::ImGuiRenderer(std::shared_ptr<wsi::SDLWindow> win, rhi::VulkanContext* ctx)
     : window(std::move(win)), context(ctx), device(ctx->getDevice()) {
   label.pLabelName = "ImGuiPass";
@@ -39,8 +35,8 @@ std::expected<std::unique_ptr<ImGuiRenderer>, std::string> ImGuiRenderer::create
       result != VK_SUCCESS)
     return std::unexpected(std::string(rhi::resultName(result)));
 
-  if (!std::filesystem::is_regular_file(fontPath))
-    return std::unexpected(fmt::format("the font file {} is missing", fontPath));
+  if (!std::filesystem::is_regular_file(kFontFile))
+    return std::unexpected(fmt::format("the font file {} is missing", kFontFile));
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -48,7 +44,7 @@ std::expected<std::unique_ptr<ImGuiRenderer>, std::string> ImGuiRenderer::create
   // Every panel is placed by its layer each frame: there is no layout worth a file in the
   // player's working folder.
   ImGui::GetIO().IniFilename = nullptr;
-  ImGui::GetIO().Fonts->AddFontFromFileTTF(fontPath, 16.0f);
+  ImGui::GetIO().Fonts->AddFontFromFileTTF(kFontFile, kFontPixels);
   ImGui::StyleColorsDark();
   renderer->baseStyle = ImGui::GetStyle();
   renderer->rescaleStyle(renderer->window->getContentScale());

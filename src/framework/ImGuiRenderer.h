@@ -18,6 +18,10 @@ namespace orvo {
 // Draws the Dear ImGui user interface over the swapchain image, with dynamic rendering.
 class ImGuiRenderer {
 public:
+  // The interface's font and its size before any scaling.
+  static constexpr const char* kFontFile = "assets/fonts/GeistMono-Regular.ttf";
+  static constexpr float kFontPixels = 16.0f;
+
   static std::expected<std::unique_ptr<ImGuiRenderer>, std::string>
   create(std::shared_ptr<wsi::SDLWindow> window, rhi::VulkanContext* context);
   ~ImGuiRenderer();

@@ -24,4 +24,8 @@ bool isFreshKeyDown(const SDL_Event& event) {
   return event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat;
 }
 
+bool losesInput(const SDL_Event& event) {
+  return event.type == SDL_EVENT_WINDOW_FOCUS_LOST || event.type == SDL_EVENT_WINDOW_MINIMIZED;
+}
+
 } // namespace orvo

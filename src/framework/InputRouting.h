@@ -21,4 +21,8 @@ bool reachesLayers(const SDL_Event& event, UiCapture capture);
 // (pause, views, the clock) act only on these.
 bool isFreshKeyDown(const SDL_Event& event);
 
+// The window stops hearing the keyboard and the controllers (another window took the focus, or it
+// was minimised): the releases of whatever is held now will never come.
+bool losesInput(const SDL_Event& event);
+
 } // namespace orvo

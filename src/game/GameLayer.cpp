@@ -15,10 +15,6 @@ namespace orvo {
 
 namespace {
 
-bool isPlayerInput(const SDL_Event& event) {
-  return isFreshKeyDown(event) || event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
-}
-
 // The race's colliders, from the models the view draws.
 RaceCollisionMeshes collisionMeshes(const RaceMeshes& meshes) {
   CollisionMesh ground = collisionMesh(*meshes.terrain);
@@ -101,9 +97,12 @@ void GameLayer::act(const OverlayRequests& requests) {
 }
 
 void GameLayer::onEvent(const SDL_Event& event) {
-  // The key that takes the car over also does what it always does.
-  if (isPlayerInput(event))
-    session->onPlayerInput();
+  if (losesInput(event) && session->onInputLost() && !paused) {
+    logger->info("Game is now PAUSED (the window lost the keyboard)");
+    paused = true;
+  }
+  // The driving input that takes the car over also drives it.
+  session->onPlayerInput(event);
   // A held key repeats; the commands act once per press.
   if (const std::optional<ControlAction> command = pressedAction(event, controls.bindings))
     runCommand(*command);

@@ -11,6 +11,7 @@
 #include <stb_image.h>
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -385,6 +386,45 @@ TEST(GeneratedAssets, GearTexturesMatchTheWheelsOwnPicture) {
     ASSERT_NE(pixels, nullptr) << sprite;
     EXPECT_EQ(pixels[3], 0) << sprite << " must fade out at its corners";
     stbi_image_free(pixels);
+  }
+}
+
+// The flare's sprites are added onto the picture: a ring as broad and as strong as a glow spread a
+// coloured band across the road, the boards and the steering wheel on the main straight. The rings
+// are thin and faint, leaving most of their square clear, and no sprite adds much light over its
+// square as a whole.
+TEST(GeneratedAssets, FlareSpritesAreThinFaintAndMostlyClear) {
+  struct Case {
+    const char* sprite;
+    // The mean alpha over the square: how much light the sprite adds as a whole.
+    float mostMeanAlpha;
+    // The share of the square whose alpha is above 4 %: how much of the view it lies over.
+    float mostCovered;
+    float mostPeakAlpha;
+  };
+  const Case cases[] = {
+      {"flare_halo_rgb", 0.03f, 0.15f, 0.4f},
+      {"flare_halo", 0.04f, 0.15f, 0.6f},
+      {"flare_ghost", 0.10f, 0.6f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load((std::string("assets/textures/") + c.sprite + ".png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(pixels, nullptr) << c.sprite;
+    double sum = 0.0;
+    int covered = 0;
+    float peak = 0.0f;
+    for (int i = 0; i < w * h; ++i) {
+      const float alpha = pixels[i * 4 + 3] / 255.0f;
+      sum += alpha;
+      covered += alpha > 0.04f;
+      peak = std::max(peak, alpha);
+    }
+    stbi_image_free(pixels);
+    const double pixelCount = static_cast<double>(w) * h;
+    EXPECT_LT(sum / pixelCount, c.mostMeanAlpha) << c.sprite;
+    EXPECT_LT(covered / pixelCount, c.mostCovered) << c.sprite;
+    EXPECT_LT(peak, c.mostPeakAlpha) << c.sprite;
   }
 }
 

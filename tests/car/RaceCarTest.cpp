@@ -548,7 +548,7 @@ TEST(SteeringWheelTurn, IgnoresSmallChanges) {
   EXPECT_NEAR(glm::distance(rim, glm::vec3(1.5f, 2.075f, 3.0f)), 0.0f, 1e-5f);
 }
 
-TEST_F(CarTest, SetPositionMovesTheWheelsAndResetKeepsTheDriveState) {
+TEST_F(CarTest, SetPositionMovesTheWheelsAndResetKeepsTheDriveButStraightensTheWheel) {
   car->setPosition(glm::vec3(5.0f, 1.0f, -3.0f));
   for (const Wheel& wheel : car->getWheels())
     EXPECT_EQ(wheel.getPose().position, glm::vec3(5.0f, 1.0f, -3.0f));
@@ -570,7 +570,8 @@ TEST_F(CarTest, SetPositionMovesTheWheelsAndResetKeepsTheDriveState) {
   }
   EXPECT_EQ(rearLeft->getAngularSpeed(), wheelSpeed);
   EXPECT_EQ(car->getGearbox().gear, 1);
-  EXPECT_EQ(controls().steering, 1.0f);
+  EXPECT_EQ(controls().steering, 0.0f) << "the wheel stays turned on the grid";
+  EXPECT_EQ(car->state().steeringWheelAngle, 0.0f);
 }
 
 TEST_F(CarTest, TyresLoseTheirShineWhileSlidingAndARestoresIt) {

@@ -2,6 +2,7 @@
 #include "game/car/DriverInput.h"
 
 #include "KeyEvent.h"
+#include "PadEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -33,23 +34,8 @@ TEST(SteeringFeel, StickSteersThroughTheDeadZoneAndTheCurve) {
   }
 }
 
-SDL_Event stick(float travel, SDL_JoystickID pad) {
-  SDL_Event event{};
-  event.gaxis.type = SDL_EVENT_GAMEPAD_AXIS_MOTION;
-  event.gaxis.which = pad;
-  event.gaxis.axis = SDL_GAMEPAD_AXIS_LEFTX;
-  event.gaxis.value = static_cast<Sint16>(travel * DriverInput::kAxisScale);
-  return event;
-}
-
-SDL_Event padButton(SDL_GamepadButton pressed, bool down, SDL_JoystickID pad) {
-  SDL_Event event{};
-  event.gbutton.type = down ? SDL_EVENT_GAMEPAD_BUTTON_DOWN : SDL_EVENT_GAMEPAD_BUTTON_UP;
-  event.gbutton.which = pad;
-  event.gbutton.button = static_cast<Uint8>(pressed);
-  event.gbutton.down = down;
-  return event;
-}
+using test::padButton;
+using test::stick;
 
 constexpr SDL_JoystickID kPlayersPad = 7;
 

@@ -8,9 +8,6 @@
 
 namespace orvo {
 
-namespace {
-
-// Reading the models is the slow part of building a race; every race of a process shares them.
 const RaceCollisionMeshes& sharedCollisionMeshes() {
   static const RaceCollisionMeshes meshes = [] {
     RaceCollisionMeshes colliders{readCollisionMesh(assetPath("Track")), readCollisionMesh(assetPath("Terrain")),
@@ -20,8 +17,6 @@ const RaceCollisionMeshes& sharedCollisionMeshes() {
   }();
   return meshes;
 }
-
-} // namespace
 
 CapturedLog::CapturedLog()
     : stream(std::make_shared<std::ostringstream>()),

@@ -26,6 +26,10 @@ private:
   std::shared_ptr<spdlog::logger> logger;
 };
 
+// The race's colliders from the generated models. Reading them is the slow part of building a race;
+// every race of a process shares them.
+const RaceCollisionMeshes& sharedCollisionMeshes();
+
 // The whole race built from the generated models as the game builds it, without a window, GPU or
 // scene objects. Must run where assets/ lives.
 class HeadlessRace {

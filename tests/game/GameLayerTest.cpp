@@ -286,7 +286,9 @@ TEST_F(GameOnLavapipe, WhilePausedNothingAdvancesAndItResumesWhereItStopped) {
   EXPECT_NE(board.getWorldTransform().getOrigin(), boardOrigin);
 }
 
-TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesTheCar) {
+// In the demo the game's commands act and the autopilot drives on; the player's first driving input,
+// as the application passes it on (to the layer, then to the car), takes the car.
+TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstDrivingInputTakesTheCar) {
   constexpr float kDt = 1.0f / 60.0f;
   RaceCar& car = game->getRace().getCar();
   Scene& scene = *application->getScene();
@@ -297,53 +299,87 @@ TEST_F(GameOnLavapipe, TheAutopilotDrivesUntilThePlayersFirstKeyOrButtonTakesThe
       scene.onUpdate(kDt, frame);
     }
   };
+  const auto send = [&](const SDL_Event& event) {
+    game->onEvent(event);
+    car.onEvent(event);
+  };
 
   game->getSession().engageAutopilot(true);
   runFrames(60);
   EXPECT_GT(car.getInput().controls().throttle, 0.0f);
   EXPECT_GT(toKmh(car.getSpeed()), 5.0f);
 
-  // Neither a held key's repeats nor the mouse count as taking over.
-  const SDL_Event repeat = test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_G, true);
+  // Paused and resumed, watched from the free camera and back, the mouse moved: the demo drives on.
   SDL_Event motion{};
   motion.type = SDL_EVENT_MOUSE_MOTION;
-  for (const SDL_Event& event : {repeat, motion})
-    game->onEvent(event);
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE));
+  EXPECT_TRUE(game->isPaused());
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE));
+  for (const SDL_Scancode key : {SDL_SCANCODE_F4, SDL_SCANCODE_F4, SDL_SCANCODE_G})
+    send(test::keyEvent(SDL_EVENT_KEY_DOWN, key));
+  send(motion);
   EXPECT_TRUE(game->getSession().isAutopilotDriving());
+  EXPECT_FALSE(game->isPaused());
+  EXPECT_FALSE(game->getView().isFreeCameraActive());
 
-  // Into a bend, where letting go of the wheel runs the car off.
+  // Into a bend; the shift-up button takes the car there, which keeps the pedals and lets the
+  // wheel go back to the centre.
   for (int i = 0; i < 3000 && std::abs(car.getInput().controls().steering) < 0.1f; ++i)
     runFrames(1);
-  const float steering = car.getInput().controls().steering;
   const float throttle = car.getInput().controls().throttle;
-  ASSERT_GE(std::abs(steering), 0.1f) << "the autopilot never steered";
-
-  // A button that is no driving input takes the car and leaves steering and pedals where they were.
+  ASSERT_GE(std::abs(car.getInput().controls().steering), 0.1f) << "the autopilot never steered";
   SDL_Event button{};
   button.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
-  button.gbutton.button = SDL_GAMEPAD_BUTTON_WEST;
+  button.gbutton.which = 2;
+  button.gbutton.button = SDL_GAMEPAD_BUTTON_SOUTH;
   button.gbutton.down = true;
-  game->onEvent(button);
-  car.onEvent(button);
+  send(button);
   EXPECT_FALSE(game->getSession().isAutopilotDriving());
-  const SDL_Event shiftUp = test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP);
-  car.onEvent(shiftUp);
   runFrames(5);
-  EXPECT_EQ(car.getInput().controls().steering, steering) << "the wheel stays where the autopilot held it";
+  EXPECT_EQ(car.getInput().controls().steering, 0.0f) << "the wheel stays where the autopilot held it";
   EXPECT_EQ(car.getInput().controls().throttle, throttle);
-
-  // The player's own pedal takes the pedals only; the own steering takes the wheel.
-  car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_S));
   runFrames(1);
-  EXPECT_EQ(car.getInput().controls().throttle, 1.0f);
-  EXPECT_EQ(car.getInput().controls().steering, steering);
-  car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, steering > 0.0f ? SDL_SCANCODE_D : SDL_SCANCODE_A));
-  runFrames(1);
-  EXPECT_LT(std::abs(car.getInput().controls().steering), std::abs(steering));
+  EXPECT_EQ(car.getInput().controls().throttle, 0.0f) << "the player's own pedal takes the pedals";
 
   game->getSession().engageAutopilot(true);
-  game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
-  EXPECT_FALSE(game->getSession().isAutopilotDriving()) << "a key takes the car over too";
+  send(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
+  EXPECT_FALSE(game->getSession().isAutopilotDriving()) << "the throttle key takes the car too";
+}
+
+// The window loses the keyboard with the throttle held (another window took the focus, or it was
+// minimised): the game pauses with its menu open and the car lets go of everything, so the throttle
+// is not stuck on when the player comes back and resumes.
+TEST_F(GameOnLavapipe, LosingTheFocusPausesAndLetsGoOfTheControls) {
+  RaceCar& car = game->getRace().getCar();
+  for (const SDL_EventType away : {SDL_EVENT_WINDOW_FOCUS_LOST, SDL_EVENT_WINDOW_MINIMIZED}) {
+    SCOPED_TRACE(away == SDL_EVENT_WINDOW_MINIMIZED ? "minimised" : "focus lost");
+    car.onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_W));
+    for (int i = 0; i < 10; ++i)
+      game->onUpdate(1.0f / 60.0f);
+    ASSERT_EQ(car.getInput().controls().throttle, 1.0f);
+    SDL_Event event{};
+    event.type = away;
+    game->onEvent(event);
+    EXPECT_TRUE(game->isPaused());
+    game->onEvent(event);
+    EXPECT_TRUE(game->isPaused()) << "a second loss of the focus does not resume the game";
+
+    game->onEvent(test::keyEvent(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_ESCAPE));
+    ASSERT_FALSE(game->isPaused());
+    for (int i = 0; i < 10; ++i)
+      game->onUpdate(1.0f / 60.0f);
+    EXPECT_EQ(car.getInput().controls().throttle, 0.0f) << "the throttle stayed down";
+  }
+  EXPECT_EQ(log.str(), "Game is now PAUSED (the window lost the keyboard)\nGame is now UNPAUSED\n"
+                       "Game is now PAUSED (the window lost the keyboard)\nGame is now UNPAUSED\n");
+
+  // The benchmark's autopilot, which hands over to nobody, drives on.
+  game->getSession().engageAutopilot(false);
+  SDL_Event away{};
+  away.type = SDL_EVENT_WINDOW_FOCUS_LOST;
+  game->onEvent(away);
+  EXPECT_FALSE(game->isPaused()) << "an unattended run stops for nobody";
 }
 
 // The demo's autopilot drives from the grid over the line and half a lap on, then the player takes

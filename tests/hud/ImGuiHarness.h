@@ -20,11 +20,14 @@ class ImGuiHarness {
 public:
   using Draw = std::function<void()>;
 
-  explicit ImGuiHarness(ImVec2 displaySize) {
+  // Dear ImGui's own font, or the font file's at the given size.
+  explicit ImGuiHarness(ImVec2 displaySize, const char* fontFile = nullptr, float fontPixels = 0.0f) {
     previous = ImGui::GetCurrentContext();
     context = ImGui::CreateContext();
     ImGui::SetCurrentContext(context);
     ImGuiIO& io = ImGui::GetIO();
+    if (fontFile != nullptr)
+      fontLoaded = io.Fonts->AddFontFromFileTTF(fontFile, fontPixels) != nullptr;
     io.IniFilename = nullptr;
     io.DisplaySize = displaySize;
     io.DeltaTime = 1.0f / 60.0f;
@@ -123,11 +126,14 @@ public:
   }
 
   bool stacksBalanced() const { return balanced; }
+  // Whether the font file asked for was read.
+  bool isFontLoaded() const { return fontLoaded; }
 
 private:
   ImGuiContext* previous = nullptr;
   ImGuiContext* context = nullptr;
   bool balanced = true;
+  bool fontLoaded = false;
 };
 
 } // namespace orvo::test

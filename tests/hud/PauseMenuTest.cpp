@@ -2,6 +2,7 @@
 
 #include "ImGuiHarness.h"
 #include "framework/FirstPersonCamera.h"
+#include "framework/ImGuiRenderer.h"
 #include "game/GameLogger.h"
 
 #include <SDL3/SDL.h>
@@ -179,6 +180,50 @@ TEST_F(PauseMenuTest, GraphicsListSavesTheChosenSettingAndLogsIt) {
   EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=80\nquality=full\n");
   EXPECT_TRUE(appliedSettings.empty());
   EXPECT_TRUE(imgui.stacksBalanced());
+}
+
+// The whole menu, with every row the game gives it, in the game's font, fits between the panels of
+// every view without a scrollbar (at 800 x 600 it scrolled).
+TEST(PauseMenuSize, TheWholeMenuShowsWithoutScrollingOnEveryScreen) {
+  const std::string font = std::string(ORVO_RUNTIME_DIR) + "/" + ImGuiRenderer::kFontFile;
+  const ImVec2 sizes[] = {{640.0f, 360.0f},   {800.0f, 600.0f},   {1024.0f, 768.0f}, {960.0f, 540.0f},
+                          {1280.0f, 720.0f},  {1280.0f, 1024.0f}, {1920.0f, 1080.0f}, {2560.0f, 1440.0f}};
+  for (const ImVec2 size : sizes) {
+    for (const HudView view : {HudView::Cockpit, HudView::Chase, HudView::Free}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+                   " view " + std::to_string(static_cast<int>(view)));
+      ImGuiHarness imgui(size, font.c_str(), ImGuiRenderer::kFontPixels);
+      ASSERT_TRUE(imgui.isFontLoaded()) << font;
+      PauseMenu menu{fs::temp_directory_path() / "orvo-menu-size.ini", gameLogger(), [](const VideoSettings&) {}};
+      bool paused = true;
+      VideoSettings video;
+      bool thirdPerson = false;
+      bool ghostShown = true;
+      bool inputsShown = false;
+      bool telemetryOpen = false;
+      bool controlsOpen = false;
+      FirstPersonCamera camera{size.x / size.y, nullptr, 45.0f, 0.01f, 2048.0f};
+      const HudLayout layout = HudLayout::of(ImVec2(0.0f, 0.0f), size, view);
+      imgui.frames(3, [&] {
+        const ScaledText text(layout);
+        menu.draw(layout, paused, video, thirdPerson, &camera, &ghostShown, &inputsShown, &telemetryOpen,
+                  &controlsOpen);
+      });
+      const ImGuiWindow* window = ImGuiHarness::shownWindow("PAUSE MENU");
+      ASSERT_NE(window, nullptr);
+      EXPECT_FALSE(window->ScrollbarY) << "content " << window->ContentSize.y << " in a window of " << window->Size.y;
+      EXPECT_EQ(window->ScrollMax.y, 0.0f);
+      const ScreenRect shown{.min = window->Pos,
+                             .max = ImVec2(window->Pos.x + window->Size.x, window->Pos.y + window->Size.y)};
+      // Dear ImGui places a window on whole pixels.
+      const ScreenRect area{.min = {layout.pauseMenuArea.min.x - 1.0f, layout.pauseMenuArea.min.y - 1.0f},
+                            .max = {layout.pauseMenuArea.max.x + 1.0f, layout.pauseMenuArea.max.y + 1.0f}};
+      EXPECT_TRUE(area.contains(shown))
+          << "the menu (" << shown.min.x << ", " << shown.min.y << ")-(" << shown.max.x << ", " << shown.max.y
+          << ") covers a panel: its area is (" << layout.pauseMenuArea.min.x << ", " << layout.pauseMenuArea.min.y
+          << ")-(" << layout.pauseMenuArea.max.x << ", " << layout.pauseMenuArea.max.y << ")";
+    }
+  }
 }
 
 // Regression: Escape in the open GRAPHICS list closed the whole menu and resumed the race.

@@ -357,6 +357,55 @@ TEST_P(CockpitOnLavapipe, TheSteeringWheelShowsItsFaceFarFromTheGrid) {
 INSTANTIATE_TEST_SUITE_P(AlongTheLap, CockpitOnLavapipe, ::testing::Values(1500.0f, 2100.0f),
                          [](const auto& caseInfo) { return fmt::format("{:.0f}m", caseInfo.param); });
 
+// The free camera turned from the grid to look up at the sky across the edge where two faces of the
+// sky's cube meet, at the full setting, whose picture is drawn at the window's size.
+class SkyOnLavapipe : public RaceOnLavapipe {
+protected:
+  void SetUp() override {
+    quality = GraphicsQuality::Full;
+    RaceOnLavapipe::SetUp();
+  }
+};
+
+// Regression: at the full setting thin dotted lines ran along the sky where the faces of its cube
+// meet (down the sky between the side faces, across it round the top face). The sky is a clear
+// gradient with soft clouds: no pixel of it stands out from the pixels beside it.
+TEST_F(SkyOnLavapipe, NoLineRunsAlongTheEdgesOfTheSkysCube) {
+  probe->atFrame = [&](int frame) {
+    if (frame == 2) {
+      game->onEvent(key(SDL_SCANCODE_F4));
+      // An eighth of a turn to the right of the grid's heading and up into the sky: the faces ahead,
+      // to the right and above meet in the picture.
+      lookAround(*application->getScene()->getCamera(), 450.0f, -600.0f);
+    }
+  };
+  probe->grabFrame = 5;
+  probe->lastFrame = 6;
+  application->run();
+  const Picture& picture = probe->result();
+  picture.keep("sky-edges");
+
+  const auto brightness = [&](uint32_t x, uint32_t y) {
+    const uint8_t* p = &picture.bgra[(static_cast<size_t>(y) * picture.width + x) * 4];
+    return static_cast<float>(p[0]) + static_cast<float>(p[1]) + static_cast<float>(p[2]);
+  };
+  float worst = 0.0f;
+  uint32_t worstX = 0;
+  uint32_t worstY = 0;
+  // The upper part of the picture, all sky (the sun stands lower, at the left).
+  for (uint32_t y = 0; y < picture.height * 2 / 5; ++y) {
+    for (uint32_t x = 1; x + 1 < picture.width; ++x) {
+      const float standsOut = std::abs(brightness(x, y) - 0.5f * (brightness(x - 1, y) + brightness(x + 1, y)));
+      if (standsOut > worst) {
+        worst = standsOut;
+        worstX = x;
+        worstY = y;
+      }
+    }
+  }
+  EXPECT_LT(worst, 20.0f) << "the pixel at (" << worstX << ", " << worstY << ") stands out from those beside it";
+}
+
 // The game with a record lap's ghost on disk that stands still 20 m ahead of the line for half a
 // minute; the car is put on the line in frame 2, which starts a traced lap, so the ghost shows.
 // A second probe reads back a later frame, drawn after the pause menu's switch hid the ghost.

@@ -90,15 +90,16 @@ done
 add 136 click:$view_combo; add 136.2 "until:Camera view list opened"
 add 137.5 click:$first_person; add 137.7 "until:Camera view switched to First Person"
 add 139.5 shot:menu; add 140 click:$resume_small
-# Minimised and restored while driving, paused and resumed, and once more.
+# Minimised and restored while driving, which pauses the game with its menu open and lets go of the
+# throttle; resumed, the throttle pressed again; and once more.
 add 141 down:w; add 142 key:Up
-add 146 minimize; add 146.5 "until:Paused application loop."; add 151 restore
-add 153 key:Escape; add 153.5 "until:Game is now PAUSED"
+add 146 minimize; add 146.5 "until:Paused application loop."; add 146.6 "until:Game is now PAUSED"; add 151 restore
 add 154 click:$fullscreen_small; add 154.2 saved:config.ini:fullscreen=1
 add 154.5 resize:$large; add 154.7 "until:Detected physical resize: $large"
-add 156 click:$resume_large
+add 156 click:$resume_large; add 157 up:w; add 157.5 down:w
 add 158 down:a; add 160 up:a; add 161 down:d; add 163 up:d
-add 166 minimize; add 166.5 "until:Paused application loop."; add 169 restore
+add 166 minimize; add 166.5 "until:Paused application loop."; add 166.6 "until:Game is now PAUSED"; add 169 restore
+add 170 key:Escape; add 170.5 "until:Game is now UNPAUSED"; add 170.7 up:w; add 170.8 down:w
 add 171 key:F4; add 171.5 "until:Switching to Debug Camera"; add 173 key:F4; add 173.5 "until:Switching to Follow Camera"
 add 175 key:t; add 175.5 until:Timer; add 179 key:t; add 179.5 until:Timer
 add 181 up:w; add 182 down:s; add 184 up:s; add 186 shot:end

@@ -105,21 +105,24 @@ void makeSkyAndFlares(Context& context) {
     const float a = std::clamp(std::exp(-r * 4.0f) * 1.1f - 0.02f, 0.0f, 1.0f) * smoothstep(1.0f, 0.85f, r);
     return glm::vec4(1.0f, 0.92f + 0.08f * (1.0f - r), 0.75f + 0.25f * (1.0f - r), a);
   });
+  // The flare's pictures are added onto the view, so they are mostly clear: thin, faint rings with
+  // soft edges, which read as light scattered in the lens round the sun's axis rather than a
+  // tint laid over the road and the car.
   const Image halo = sprite(256, [](float r, float) {
-    const float a = std::exp(-std::pow((r - 0.78f) / 0.06f, 2.0f)) * 0.8f + std::exp(-r * 6.0f) * 0.1f;
+    const float a = std::exp(-std::pow((r - 0.8f) / 0.03f, 2.0f)) * 0.45f;
     return glm::vec4(1.0f, 0.95f, 0.85f, std::clamp(a, 0.0f, 1.0f));
   });
   const Image ghost = sprite(256, [](float r, float angle) {
-    // A soft hexagonal aperture image with a brighter rim.
+    // A faint hexagonal aperture image, clearer in the middle, with a soft rim.
     const float hex = r * std::cos(std::fmod(angle + 2.0f * kPi, kPi / 3.0f) - kPi / 6.0f) / std::cos(kPi / 6.0f);
-    const float body = smoothstep(0.82f, 0.74f, hex);
-    const float rim = std::exp(-std::pow((hex - 0.74f) / 0.05f, 2.0f));
-    const float a = std::clamp(body * 0.35f + rim * 0.45f, 0.0f, 1.0f);
-    return glm::vec4(0.75f, 0.9f, 1.0f, a);
+    const float body = smoothstep(0.82f, 0.74f, hex) * (0.08f + 0.12f * hex);
+    const float rim = std::exp(-std::pow((hex - 0.74f) / 0.04f, 2.0f)) * 0.3f;
+    return glm::vec4(0.75f, 0.9f, 1.0f, std::clamp(body + rim, 0.0f, 1.0f));
   });
   const Image rainbow = sprite(256, [](float r, float) {
-    const float t = std::clamp((r - 0.55f) / 0.35f, 0.0f, 1.0f);
-    const float a = std::exp(-std::pow((r - 0.72f) / 0.12f, 2.0f)) * 0.7f;
+    // A thin spectrum, red outside, fading out within a few hundredths of the radius either side.
+    const float t = std::clamp((r - 0.74f) / 0.12f, 0.0f, 1.0f);
+    const float a = std::exp(-std::pow((r - 0.8f) / 0.025f, 2.0f)) * 0.35f;
     return glm::vec4(spectrum(1.0f - t) * 0.8f + 0.2f, std::clamp(a, 0.0f, 1.0f));
   });
   const std::pair<const char*, const Image*> sprites[] = {

@@ -54,11 +54,9 @@ DriverInput::Shift DriverInput::onDriving(std::optional<ControlAction> action, b
     break;
   case ControlAction::SteerRight:
     keySteerRight = down;
-    keptSteering = false;
     break;
   case ControlAction::SteerLeft:
     keySteerLeft = down;
-    keptSteering = false;
     break;
   case ControlAction::ShiftUp:
     if (down && !repeat)
@@ -79,7 +77,6 @@ void DriverInput::onGamepadAxis(const SDL_GamepadAxisEvent& motion) {
   float& steering = current.steering;
   switch (motion.axis) {
   case SDL_GAMEPAD_AXIS_LEFTX:
-    keptSteering = false;
     // Stick to the left is positive steering. The most negative raw value would overshoot full
     // lock by a hair, hence the clamp.
     steering = controlsOf(motion.which).feel.stickSteering(std::clamp(-value, -1.0f, 1.0f));
@@ -119,8 +116,6 @@ void DriverInput::applyKeyboardInputs(float deltaSeconds) {
     current.throttle = keyThrottle ? 1.0f : 0.0f;
     current.brake = keyBrake ? 1.0f : 0.0f;
   }
-  if (keptSteering)
-    return;
   current.steering = keySteering(current.steering, keySteerLeft, keySteerRight, player.feel, deltaSeconds);
 }
 
@@ -146,8 +141,42 @@ void DriverInput::handOver() {
   keySteerRight = false;
   keyThrottle = false;
   keyBrake = false;
-  keptSteering = true;
   keptPedals = true;
+  current.steering = 0.0f;
+}
+
+void DriverInput::release() {
+  keySteerLeft = false;
+  keySteerRight = false;
+  keyThrottle = false;
+  keyBrake = false;
+  keptPedals = false;
+  current = {};
+}
+
+bool DriverInput::isDriving(const SDL_Event& event) const {
+  const auto drives = [](std::optional<ControlAction> action) { return action && isDrivingAction(*action); };
+  switch (event.type) {
+  case SDL_EVENT_KEY_DOWN:
+    return drives(player.bindings.actionOfKey(event.key.scancode));
+  case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    return drives(
+        controlsOf(event.gbutton.which).bindings.actionOfButton(static_cast<SDL_GamepadButton>(event.gbutton.button)));
+  case SDL_EVENT_GAMEPAD_AXIS_MOTION: {
+    const float value = static_cast<float>(event.gaxis.value) / kAxisScale;
+    switch (event.gaxis.axis) {
+    case SDL_GAMEPAD_AXIS_LEFTX:
+      return controlsOf(event.gaxis.which).feel.stickSteering(std::clamp(value, -1.0f, 1.0f)) != 0.0f;
+    case SDL_GAMEPAD_AXIS_RIGHT_TRIGGER:
+    case SDL_GAMEPAD_AXIS_LEFT_TRIGGER:
+      return value >= kDeadZone;
+    default:
+      return false;
+    }
+  }
+  default:
+    return false;
+  }
 }
 
 } // namespace orvo

@@ -28,9 +28,19 @@ public:
   Shift onEvent(const SDL_Event& event);
   // One step of the held keys' effect on the controls; in gamepad mode the pad's values stand.
   void update(float deltaSeconds);
-  // The driver takes the car from another at speed (the autopilot): the steering and the pedals
-  // keep the values they had, each until the driver's own input for it changes it.
+  // Whether the event works the car's pedals, wheel or gears through the player's controls: a key
+  // or button bound to one of them, or a trigger or the stick out of its dead zone.
+  bool isDriving(const SDL_Event& event) const;
+  // The driver takes the car from another at speed (the autopilot): the pedals keep the values they
+  // had until the driver's own pedal input changes them; the wheel is let go to the centre, so the
+  // car goes where the driver steers.
   void handOver();
+  // The wheel straight at once (the car back on the grid); a key or the stick still held turns it
+  // again from there.
+  void centreSteering() { current.steering = 0.0f; }
+  // Nothing stays pressed: keys, buttons, triggers and stick all let go (the window lost the
+  // keyboard, so their releases would never come).
+  void release();
 
   void setControls(const Controls& chosen) { player = chosen; }
   // One step of keyboard steering from `steering` with the left and right keys as given.
@@ -59,8 +69,7 @@ private:
   bool keySteerLeft = false;
   // True: the held keys drive; false: the last gamepad values stand.
   bool keyboardDriving = false;
-  // Values kept from a hand-over that the driver has not touched yet.
-  bool keptSteering = false;
+  // The pedals kept from a hand-over that the driver has not touched yet.
   bool keptPedals = false;
 };
 

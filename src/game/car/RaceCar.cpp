@@ -78,6 +78,8 @@ void RaceCar::resetToSpawn() {
   pose = {};
   for (Wheel& wheel : wheels)
     wheel.reset();
+  input.centreSteering();
+  steeringWheel.turn(pose, 0.0f);
 }
 
 void RaceCar::comeToRest() {

@@ -46,15 +46,18 @@ public:
   // Puts the car (and its wheels, until the next step poses them) at `newPosition`.
   void setPosition(const glm::vec3& newPosition);
   void setRotation(const glm::quat& newRotation) { pose.rotation = newRotation; }
-  // Back on the grid at the origin facing -Z; speeds, gear, inputs and the engine stay as they are.
+  // Back on the grid at the origin facing -Z with the wheel straight; speeds, gear, the pedals and
+  // the engine stay as they are.
   void resetToSpawn();
   // At rest where it stands, in first gear with the engine at idle (the quick restart).
   void comeToRest();
   // The player's bindings and steering feel, which the driver's input follows from now on.
   void setControls(const Controls& controls) { input.setControls(controls); }
-  // The driver takes the car from another at speed (the autopilot): the steering and the pedals
-  // keep the values they had, each until the driver's own input for it changes it.
+  // The driver takes the car from another at speed (the autopilot): the pedals keep the values they
+  // had until the driver's own pedal input changes them; the wheel is let go to the centre.
   void handOver() { input.handOver(); }
+  // Nothing the driver held stays pressed (the window lost the keyboard).
+  void releaseControls() { input.release(); }
 
   // Everything the car shows of itself now.
   CarState state() const;

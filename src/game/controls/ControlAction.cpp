@@ -31,7 +31,7 @@ std::array<ControlActionInfo, kControlActionCount> makeTable() {
       {Reset,
        "reset",
        "RESET TO GRID",
-       "put the car back on the grid (repairs the engine; speed and gear stay)",
+       "put the car back on the grid, its wheel straight (repairs the engine; speed and gear stay)",
        kKeys<SDL_SCANCODE_R>,
        {}},
       {QuickRestart, "quick_restart", "QUICK RESTART",
@@ -103,6 +103,12 @@ std::optional<ControlAction> controlActionNamed(std::string_view name) {
   if (found == table.end())
     return std::nullopt;
   return found->action;
+}
+
+bool isDrivingAction(ControlAction action) {
+  using enum ControlAction;
+  return action == Throttle || action == Brake || action == SteerLeft || action == SteerRight || action == ShiftUp ||
+         action == ShiftDown;
 }
 
 } // namespace orvo

@@ -61,5 +61,7 @@ struct ControlActionInfo {
 const std::array<ControlActionInfo, kControlActionCount>& controlActions();
 const ControlActionInfo& controlAction(ControlAction action);
 std::optional<ControlAction> controlActionNamed(std::string_view name);
+// The car's own controls: its pedals, its wheel and its gears.
+bool isDrivingAction(ControlAction action);
 
 } // namespace orvo

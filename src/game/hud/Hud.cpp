@@ -177,7 +177,7 @@ void Hud::drawCarPanel(const HudLayout& layout, const CarReadout& car) {
 }
 
 std::string Hud::demoNotice(std::string_view throttleKey) {
-  return fmt::format("DEMO - press any key to drive ({} is the throttle)", throttleKey);
+  return fmt::format("DEMO - press {} or any driving key to take the wheel", throttleKey);
 }
 
 void Hud::drawDemoNotice(const HudLayout& layout, std::string_view throttleKey) {

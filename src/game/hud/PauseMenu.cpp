@@ -9,6 +9,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
+
 namespace orvo {
 
 namespace {
@@ -59,7 +61,11 @@ void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, layout.scaled(12.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, layout.scaled(6.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(layout.scaled(10.0f), layout.scaled(15.0f)));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(layout.scaled(20.0f), layout.scaled(20.0f)));
+  // In whole pixels: the window's height fits its content and padding to the pixel below, so a
+  // fraction of a pixel of padding (at 800 x 600, say) left the content a third of a pixel too tall
+  // and put up a scrollbar.
+  const float padding = std::round(layout.scaled(20.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(padding, padding));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.05f, 0.05f, 0.05f, 0.9f));
   ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 1.0f, 0.8f, 0.5f));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, layout.scaled(2.0f));

@@ -48,12 +48,18 @@ void RaceSession::engageAutopilot(bool handOverOnInput) {
   loop.setDriver([pilot = autopilot.get()](float stepSeconds) { pilot->drive(stepSeconds); });
   autopilotHandsOver = handOverOnInput;
   race.getLapTimer().keepRecords(false);
-  logger->info("The autopilot is driving{}", handOverOnInput ? ": press any key to take the wheel" : "");
+  logger->info("The autopilot is driving{}", handOverOnInput ? ": a driving key takes the wheel" : "");
 }
 
-void RaceSession::onPlayerInput() {
-  if (isWaitingForPlayer())
+void RaceSession::onPlayerInput(const SDL_Event& event) {
+  if (isWaitingForPlayer() && race.getCar().getInput().isDriving(event))
     handOverToPlayer();
+}
+
+bool RaceSession::onInputLost() {
+  if (!isAutopilotDriving())
+    race.getCar().releaseControls();
+  return !isAutopilotDriving() || autopilotHandsOver;
 }
 
 void RaceSession::handOverToPlayer() {

@@ -27,14 +27,21 @@ public:
   // Runs the steps the frame's real time pays for.
   void advance(float frameSeconds) { loop.advance(frameSeconds); }
 
-  // The autopilot takes the car; with handOverOnInput the player's first key or pad button takes
-  // it back. Its laps are timed but never become the record.
+  // The autopilot takes the car; with handOverOnInput the player's first driving input takes it
+  // back. Its laps are timed but never become the record.
   void engageAutopilot(bool handOverOnInput);
   bool isAutopilotDriving() const { return autopilot != nullptr; }
-  // True while the autopilot drives and waits for the player's first key.
+  // True while the autopilot drives and waits for the player's first driving input.
   bool isWaitingForPlayer() const { return autopilot != nullptr && autopilotHandsOver; }
-  // The player's key or button: takes the car from an autopilot that hands over.
-  void onPlayerInput();
+  // An event from the player: one that drives (a pedal, the wheel or a gear, as the player's
+  // controls bind them) takes the car from an autopilot that hands over; pausing, the views and
+  // the other commands leave the autopilot driving.
+  void onPlayerInput(const SDL_Event& event);
+  // The window stopped hearing the keyboard and the controllers, so the releases of what the
+  // player holds will never come: the player's controls are let go (the autopilot keeps its own).
+  // Returns whether anyone is at the keys, whose race should wait for them; an autopilot that
+  // hands over to nobody (the benchmark) drives on.
+  bool onInputLost();
 
   // Where the run's laps are written as CSV when the session ends; empty for nowhere.
   void setTelemetryOut(std::filesystem::path file) { telemetryOut = std::move(file); }

@@ -53,19 +53,17 @@ std::vector<uint8_t> widenToRgba(const uint8_t* pixels, size_t pixelCount, int32
 
 RaceTextures::RaceTextures(std::shared_ptr<rhi::VulkanContext> vulkanContext) : context(std::move(vulkanContext)) {
   const auto device = context->getDevice();
-  for (const bool anisotropic : {false, true}) {
-    FilterSamplers& samplers = filters[anisotropic ? 1 : 0];
-    samplers.texture = std::make_unique<rhi::Sampler>(
+  for (const bool anisotropic : {false, true})
+    textureSamplers[anisotropic ? 1 : 0] = std::make_unique<rhi::Sampler>(
         device, samplerInfo(VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_REPEAT, anisotropic, 16.0f));
-    samplers.cube = std::make_unique<rhi::Sampler>(
-        device, samplerInfo(VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, anisotropic, 0.0f));
-  }
+  cubeSampler = std::make_unique<rhi::Sampler>(
+      device, samplerInfo(VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, false, 0.0f));
   terrainShadowSampler = std::make_unique<rhi::Sampler>(
       device, samplerInfo(VK_FILTER_NEAREST, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, false, 0.0f));
 }
 
-const RaceTextures::FilterSamplers& RaceTextures::filter(bool anisotropic) const {
-  return filters[anisotropic ? 1 : 0];
+const rhi::Sampler& RaceTextures::textureSampler(bool anisotropic) const {
+  return *textureSamplers[anisotropic ? 1 : 0];
 }
 
 std::shared_ptr<rhi::Descriptor> RaceTextures::singleTextureDescriptor(const rhi::Image& image,
@@ -98,9 +96,7 @@ void RaceTextures::setAnisotropicScenery(bool on, const rhi::GpuIdle&) {
     return;
   anisotropicScenery = on;
   for (const auto& [name, image] : textures)
-    writeSingleTexture(*textureDescriptors.at(name), *image, filter(anisotropicScenery).texture->getHandle());
-  for (const auto& [name, cube] : cubemaps)
-    writeSingleTexture(*textureDescriptors.at(name), *cube, filter(anisotropicScenery).cube->getHandle());
+    writeSingleTexture(*textureDescriptors.at(name), *image, textureSampler(anisotropicScenery).getHandle());
   if (textureArray)
     writeTextureArray();
 }
@@ -120,7 +116,7 @@ void RaceTextures::loadTexture(int32_t width, int32_t height, int32_t channels, 
   const UploadPath path = uploadPathFor(*context->getDevice(), format);
   auto image = uploadTexture(*context, data, format, name, path);
   textureDescriptors.insert_or_assign(name,
-                                      singleTextureDescriptor(*image, filter(anisotropicScenery).texture->getHandle()));
+                                      singleTextureDescriptor(*image, textureSampler(anisotropicScenery).getHandle()));
   textures.insert_or_assign(name, std::move(image));
   spdlog::debug("Loaded texture: {} [HostImageCopy={}]", name, hostImageCopyName(path));
 }
@@ -167,8 +163,7 @@ void RaceTextures::loadCubemap() {
   }
   const UploadPath path = uploadPathFor(*context->getDevice(), VK_FORMAT_R8G8B8A8_UNORM);
   auto cube = uploadCubemap(*context, pixels, path);
-  textureDescriptors.insert_or_assign("cubemap",
-                                      singleTextureDescriptor(*cube, filter(anisotropicScenery).cube->getHandle()));
+  textureDescriptors.insert_or_assign("cubemap", singleTextureDescriptor(*cube, cubeSampler->getHandle()));
   cubemaps.insert_or_assign("cubemap", std::move(cube));
   spdlog::debug("Loaded texture: {} [HostImageCopy={}]", "cubemap", hostImageCopyName(path));
 }
@@ -197,8 +192,8 @@ void RaceTextures::writeTextureArray() const {
   // The car's own textures stay anisotropic whatever the scenery's filtering: its nose is seen at a
   // slant right before the eye, and its stripes blur without.
   const auto entries = textureArrayEntries(views,
-                                           {.car = filter(true).texture->getHandle(),
-                                            .scenery = filter(anisotropicScenery).texture->getHandle(),
+                                           {.car = textureSampler(true).getHandle(),
+                                            .scenery = textureSampler(anisotropicScenery).getHandle(),
                                             .terrainShadow = terrainShadowSampler->getHandle()},
                                            terrainShadowView);
   const VkWriteDescriptorSet write{.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,

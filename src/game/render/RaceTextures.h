@@ -57,14 +57,9 @@ public:
   const std::shared_ptr<rhi::Descriptor>& getTextureArray() const { return textureArray; }
 
 private:
-  // The samplers of one filtering: repeating and mip-mapped for every 2D texture and the array's
-  // colour slots; clamped to the edge, level 0 only, for the sky cube.
-  struct FilterSamplers {
-    std::unique_ptr<rhi::Sampler> texture;
-    std::unique_ptr<rhi::Sampler> cube;
-  };
-
-  const FilterSamplers& filter(bool anisotropic) const;
+  // Repeating and mip-mapped for every 2D texture and the array's colour slots: trilinear, or
+  // anisotropic.
+  const rhi::Sampler& textureSampler(bool anisotropic) const;
   std::shared_ptr<rhi::Descriptor> singleTextureDescriptor(const rhi::Image& image, VkSampler sampler) const;
   void writeSingleTexture(const rhi::Descriptor& descriptor, const rhi::Image& image, VkSampler sampler) const;
   void writeTextureArray() const;
@@ -73,8 +68,13 @@ private:
   std::map<std::string, std::shared_ptr<rhi::Image>> textures;
   std::map<std::string, std::shared_ptr<rhi::Image>> cubemaps;
   std::map<std::string, std::shared_ptr<rhi::Descriptor>> textureDescriptors;
-  // Trilinear, then anisotropic (see filter).
-  std::array<FilterSamplers, 2> filters;
+  // Trilinear, then anisotropic (see textureSampler).
+  std::array<std::unique_ptr<rhi::Sampler>, 2> textureSamplers;
+  // The sky cube's, clamped to the edge and level 0 only, never anisotropic: the cube has no
+  // smaller levels to gain from it, and where a pixel's neighbours fall on another face the
+  // direction's derivatives jump, which spread the anisotropic taps across the face and drew a
+  // dotted line along every edge of the cube.
+  std::unique_ptr<rhi::Sampler> cubeSampler;
   bool anisotropicScenery = true;
   // Clamped and unfiltered: the baked depth, which the shaders filter themselves.
   std::unique_ptr<rhi::Sampler> terrainShadowSampler;
