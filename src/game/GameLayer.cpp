@@ -28,14 +28,14 @@ RaceCollisionMeshes collisionMeshes(const RaceMeshes& meshes) {
 } // namespace
 
 GameLayer::GameLayer(const GameFolders& folders)
-    : logger(gameLogger()), videoSettings(Application::get()->getVideoSettings()),
+    : logger(gameLogger()), settings(Application::get()->getSettings()),
       overlay(folders.settings / kSettingsFile, folders.records / "telemetry.csv", logger) {
   Application& application = *Application::get();
   StartupPhases& startup = application.getStartupPhases();
   Scene& scene = *application.getScene();
   const std::shared_ptr<rhi::VulkanContext> context = application.getContext();
   const QualityChoice startQuality =
-      chooseQuality(videoSettings.quality, context->getDevice()->getProperties().properties.deviceType);
+      chooseQuality(settings.get().quality, context->getDevice()->getProperties().properties.deviceType);
   assets =
       std::make_unique<RaceAssets>(context, scene, startup, qualityProfile(startQuality.quality).dynamicResolution);
   session = std::make_unique<RaceSession>(collisionMeshes(assets->getMeshes()), logger,
@@ -47,8 +47,8 @@ GameLayer::GameLayer(const GameFolders& folders)
   startup.mark("world");
   assets->finishBake();
   startup.mark("terrain bake wait");
-  view->applyQuality(videoSettings.quality, context->getDevice()->waitIdle());
-  sound = std::make_unique<RaceSound>(logger, videoSettings.volume);
+  view->applyQuality(settings.get().quality, context->getDevice()->waitIdle());
+  sound = std::make_unique<RaceSound>(logger, settings.get().volume);
   controls = controls_file::load(folders.settings / kSettingsFile, *logger);
   applyControls();
   // The controls page takes the key it waits for before anything else sees it.
@@ -123,11 +123,11 @@ void GameLayer::onUpdate(float deltaSeconds) {
 }
 
 void GameLayer::onRender(FrameContext& frame) {
-  view->render(frame, videoSettings.quality);
+  view->render(frame, settings.get().quality);
 }
 
 void GameLayer::onImGui() {
-  if (overlay.draw(*session, *view, *sound, videoSettings, controls, paused))
+  if (overlay.draw(*session, *view, *sound, settings, controls, paused))
     applyControls();
 }
 

@@ -2,7 +2,7 @@
 
 #include "framework/GameFolders.h"
 #include "framework/ILayer.h"
-#include "framework/VideoSettings.h"
+#include "framework/Settings.h"
 #include "game/controls/Controls.h"
 #include "game/hud/RaceOverlay.h"
 #include "game/race/RaceSession.h"
@@ -35,9 +35,6 @@ public:
   const RaceAssets& getAssets() const { return *assets; }
   const RaceSound& getSound() const { return *sound; }
   bool isPaused() const { return paused; }
-  // The graphics setting asked for; the pause menu changes it through the settings.
-  GraphicsQuality getAskedQuality() const { return videoSettings.quality; }
-  void setAskedQuality(GraphicsQuality asked) { videoSettings.quality = asked; }
 
 private:
   // The car, the HUD's hints and the framework's keys follow the controls.
@@ -45,7 +42,8 @@ private:
   void runCommand(ControlAction command);
 
   std::shared_ptr<spdlog::logger> logger;
-  VideoSettings videoSettings;
+  // The application's; the pause menu changes it.
+  Settings& settings;
   // Declared in the order they are made; the view poses the scene's objects, which the scene owns.
   std::unique_ptr<RaceAssets> assets;
   std::unique_ptr<RaceSession> session;

@@ -10,7 +10,7 @@ namespace orvo {
 
 RaceOverlay::RaceOverlay(std::filesystem::path configFile, std::filesystem::path exportFile,
                          std::shared_ptr<spdlog::logger> logger)
-    : pauseMenu(configFile, logger), telemetryPage(level::Circuit::race(), logger), controlsPage(configFile, logger),
+    : pauseMenu(logger), telemetryPage(level::Circuit::race(), logger), controlsPage(configFile, logger),
       telemetryExport(std::move(exportFile)) {}
 
 void RaceOverlay::showControls(const Controls& controls) {
@@ -21,8 +21,8 @@ void RaceOverlay::showControls(const Controls& controls) {
       defaultShift ? "" : inputNames(controls.bindings, ControlAction::ShiftUp, ControlInput::Device::Button));
 }
 
-bool RaceOverlay::draw(RaceSession& session, RaceView& view, RaceSound& sound, VideoSettings& video,
-                       Controls& controls, bool& paused) {
+bool RaceOverlay::draw(RaceSession& session, RaceView& view, RaceSound& sound, Settings& settings, Controls& controls,
+                       bool& paused) {
   const HudView seenFrom = view.isFreeCameraActive() ? HudView::Free
                            : thirdPersonView         ? HudView::Chase
                                                      : HudView::Cockpit;
@@ -36,9 +36,9 @@ bool RaceOverlay::draw(RaceSession& session, RaceView& view, RaceSound& sound, V
   telemetryPage.draw(telemetryOpen, race.getTelemetry(), csv.empty() ? telemetryExport : csv);
   const bool controlsChanged = controlsPage.draw(controlsOpen, controls, race.getState().car.controls.steering);
   if (!telemetryOpen && !controlsOpen)
-    pauseMenu.draw(layout, paused, video, thirdPersonView, view.getFollowCamera(), view.ghostShownSwitch(),
+    pauseMenu.draw(layout, paused, settings, thirdPersonView, view.getFollowCamera(), view.ghostShownSwitch(),
                    &inputsShown, &telemetryOpen, &controlsOpen);
-  sound.setVolume(video.volume);
+  sound.setVolume(settings.get().volume);
   hud.draw(layout, race.getLapTimer(), CarReadout::of(race.getState().car), HotLapReadout::of(race.getHotLap()));
   if (inputsShown)
     InputDisplay::draw(carSample(race.getState().car));

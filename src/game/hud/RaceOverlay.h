@@ -4,7 +4,7 @@
 #include "Hud.h"
 #include "PauseMenu.h"
 #include "TelemetryPage.h"
-#include "framework/VideoSettings.h"
+#include "framework/Settings.h"
 
 #include <spdlog/logger.h>
 
@@ -27,7 +27,7 @@ public:
 
   // The menu changes the settings (and saves them), the pause, the camera's view and the sound's
   // volume; the controls page the controls. Returns whether the controls changed.
-  bool draw(RaceSession& session, RaceView& view, RaceSound& sound, VideoSettings& video, Controls& controls,
+  bool draw(RaceSession& session, RaceView& view, RaceSound& sound, Settings& settings, Controls& controls,
             bool& paused);
   // The HUD's hints name the player's keys.
   void showControls(const Controls& controls);
