@@ -152,8 +152,9 @@ void Application::handleEvent(const SDL_Event& event) {
 
 void Application::renderFrame(float deltaSeconds) {
   auto frame = context->beginFrame();
+  // Like a lost device anywhere else in the frame, this ends the run through the caller's way out.
   if (!frame)
-    fatalError("Failed to begin new frame: {}", frame.error());
+    throw rhi::Failure(frame.error());
   passTimer->startFrame(*frame, frame->gpuIdle);
 
   const auto updateStart = std::chrono::steady_clock::now();
