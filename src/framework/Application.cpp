@@ -29,8 +29,7 @@ float clampedDeltaSeconds(uint64_t previousNanoseconds, uint64_t nowNanoseconds)
   return std::clamp(seconds, 0.001f, 0.1f);
 }
 
-Application::Application(const ApplicationSpec& applicationSpec)
-    : spec(applicationSpec), videoChangePending(applicationSpec.video.fullscreen) {
+Application::Application(const ApplicationSpec& applicationSpec) : spec(applicationSpec) {
   instance = this;
   window = std::make_shared<wsi::SDLWindow>(
       wsi::WindowInfo{.width = spec.width, .height = spec.height, .title = spec.title});
@@ -57,13 +56,6 @@ Application::~Application() {
   scene.reset();
 }
 
-void Application::setVideoSettings(const VideoSettings& settings) {
-  spec.video = settings;
-  spec.width = static_cast<uint32_t>(settings.width);
-  spec.height = static_cast<uint32_t>(settings.height);
-  videoChangePending = true;
-}
-
 void Application::setDebugViewKeys(std::vector<SDL_Scancode> keys) {
   debugViewKeys = std::move(keys);
   if (debugLayer != nullptr)
@@ -82,9 +74,9 @@ void Application::run() {
   uint64_t previous = SDL_GetTicksNS();
   auto frameStart = std::chrono::steady_clock::now();
   while (running) {
-    if (videoChangePending) {
-      SDL_SetWindowFullscreen(window->getWindow(), spec.video.fullscreen);
-      videoChangePending = false;
+    if (spec.settings.get().fullscreen != windowFullscreen) {
+      windowFullscreen = spec.settings.get().fullscreen;
+      SDL_SetWindowFullscreen(window->getWindow(), windowFullscreen);
     }
 
     SDL_Event event;
@@ -160,8 +152,9 @@ void Application::handleEvent(const SDL_Event& event) {
 
 void Application::renderFrame(float deltaSeconds) {
   auto frame = context->beginFrame();
+  // Like a lost device anywhere else in the frame, this ends the run through the caller's way out.
   if (!frame)
-    fatalError("Failed to begin new frame: {}", frame.error());
+    throw rhi::Failure(frame.error());
   passTimer->startFrame(*frame, frame->gpuIdle);
 
   const auto updateStart = std::chrono::steady_clock::now();

@@ -73,8 +73,8 @@ public:
     return added;
   }
 
-  void setVideoSettings(const VideoSettings& settings);
-  const VideoSettings& getVideoSettings() const { return spec.video; }
+  // The run's one settings value: the pause menu changes it, the game reads it.
+  Settings& getSettings() { return spec.settings; }
   std::shared_ptr<rhi::VulkanContext> getContext() const { return context; }
   std::shared_ptr<wsi::SDLWindow> getWindow() const { return window; }
   // The debug renderer, once run has pushed it.
@@ -119,7 +119,8 @@ private:
   FrameTimes lastFrameTimes;
   float frameRealSeconds = 0.0f;
   ApplicationSpec spec;
-  bool videoChangePending;
+  // Whether the window was last put in full screen; it follows the settings at the next frame.
+  bool windowFullscreen = false;
   bool overlayVisible = true;
   std::optional<std::vector<SDL_Scancode>> debugViewKeys;
   std::vector<SDL_Scancode> overlayKeys{std::begin(kDefaultOverlayKeys), std::end(kDefaultOverlayKeys)};

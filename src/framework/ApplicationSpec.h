@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VideoSettings.h"
+#include "Settings.h"
 #include "rhi/Extensions.h"
 
 #include <cstdint>
@@ -15,7 +15,8 @@ struct ApplicationSpec {
   uint32_t height = 720;
   std::string_view title = "orvo-framework";
   std::function<void(rhi::Extensions&)> configureExtensions;
-  VideoSettings video;
+  // The run's settings; the application holds the one value and puts the window in and out of full screen.
+  Settings settings;
 };
 
 } // namespace orvo

@@ -1,6 +1,7 @@
 #include "DebugLayer.h"
 
 #include "Application.h"
+#include "FatalError.h"
 #include "Geometry.h"
 #include "InputRouting.h"
 #include "rhi/FramePlan.h"
@@ -45,17 +46,17 @@ DebugLayer::DebugLayer()
     fatalError("The debug layer needs the application's scene: call setScene before run");
 
   const VkFormat colorFormat = context->getSwapchain().getFormat();
-  pipeline = rhi::PipelineBuilder()
-                 .addDescriptor(0, scene->getDescriptor())
-                 .addPushConstantRange(
-                     {VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(DebugPushConstants)})
-                 .addMeshVertexInput(0)
-                 .addShader({"assets/shaders/debug.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-                 .addShader({"assets/shaders/debug.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
-                 .addColorAttachment(colorFormat, rhi::kOpaqueColorBlend)
-                 .setDepthFormat(rhi::kDepthFormat)
-                 .setName("DebugPipeline")
-                 .build(context->getDevice());
+  pipeline = valueOrFatal(rhi::PipelineBuilder()
+                              .addDescriptor(0, scene->getDescriptor())
+                              .addPushConstantRange({VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                                                     sizeof(DebugPushConstants)})
+                              .addMeshVertexInput(0)
+                              .addShader({"assets/shaders/debug.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+                              .addShader({"assets/shaders/debug.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
+                              .addColorAttachment(colorFormat, rhi::kOpaqueColorBlend)
+                              .setDepthFormat(rhi::kDepthFormat)
+                              .setName("DebugPipeline")
+                              .build(context->getDevice()));
 
   for (auto& color : palette) {
     const float red = unitFloat(random);

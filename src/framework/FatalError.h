@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <expected>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvo {
 
@@ -17,6 +20,15 @@ template <class T>
 
 // Colours an error text for a log line.
 std::string errorText(std::string_view text);
+
+// What a creator made, for a caller that cannot go on without it: the creator's error (a record
+// with the sentence for the log as its `message`) stops the program.
+template <class T, class E>
+T valueOrFatal(std::expected<T, E> created) {
+  if (!created)
+    fatalError(created.error().message);
+  return std::move(*created);
+}
 
 template <class T>
 [[noreturn]] void fatalError(fmt::format_string<T> format, T&& argument) {

@@ -25,7 +25,7 @@ RaceCollisionMeshes collisionMeshes(const RaceMeshes& meshes) {
 } // namespace
 
 GameLayer::GameLayer(const GameFolders& folders)
-    : logger(gameLogger()), videoSettings(Application::get()->getVideoSettings()),
+    : logger(gameLogger()), settings(Application::get()->getSettings()),
       overlay(folders.settings / kSettingsFile, folders.records / "telemetry.csv",
               replayFolderBeside(folders.records / LapTimer::kRecordFile), logger) {
   Application& application = *Application::get();
@@ -33,7 +33,7 @@ GameLayer::GameLayer(const GameFolders& folders)
   Scene& scene = *application.getScene();
   const std::shared_ptr<rhi::VulkanContext> context = application.getContext();
   const QualityChoice startQuality =
-      chooseQuality(videoSettings.quality, context->getDevice()->getProperties().properties.deviceType);
+      chooseQuality(settings.get().quality, context->getDevice()->getProperties().properties.deviceType);
   assets =
       std::make_unique<RaceAssets>(context, scene, startup, qualityProfile(startQuality.quality).dynamicResolution);
   session = std::make_unique<RaceSession>(collisionMeshes(assets->getMeshes()), logger,
@@ -45,8 +45,8 @@ GameLayer::GameLayer(const GameFolders& folders)
   startup.mark("world");
   assets->finishBake();
   startup.mark("terrain bake wait");
-  view->applyQuality(videoSettings.quality, context->getDevice()->waitIdle());
-  sound = std::make_unique<RaceSound>(logger, videoSettings.volume);
+  view->applyQuality(settings.get().quality, context->getDevice()->waitIdle());
+  sound = std::make_unique<RaceSound>(logger, settings.get().volume);
   controls = controls_file::load(folders.settings / kSettingsFile, *logger);
   applyControls();
   // The controls page takes the key it waits for before anything else sees it.
@@ -161,11 +161,11 @@ void GameLayer::onUpdate(float deltaSeconds) {
 }
 
 void GameLayer::onRender(FrameContext& frame) {
-  view->render(frame, videoSettings.quality);
+  view->render(frame, settings.get().quality);
 }
 
 void GameLayer::onImGui() {
-  act(overlay.draw(*session, *view, *sound, videoSettings, controls, paused, replay));
+  act(overlay.draw(*session, *view, *sound, settings, controls, paused, replay));
 }
 
 } // namespace orvo

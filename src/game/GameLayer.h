@@ -2,7 +2,7 @@
 
 #include "framework/GameFolders.h"
 #include "framework/ILayer.h"
-#include "framework/VideoSettings.h"
+#include "framework/Settings.h"
 #include "game/controls/Controls.h"
 #include "game/hud/RaceOverlay.h"
 #include "game/race/RaceSession.h"
@@ -36,9 +36,6 @@ public:
   const RaceAssets& getAssets() const { return *assets; }
   const RaceSound& getSound() const { return *sound; }
   bool isPaused() const { return paused; }
-  // The graphics setting asked for; the pause menu changes it through the settings.
-  GraphicsQuality getAskedQuality() const { return videoSettings.quality; }
-  void setAskedQuality(GraphicsQuality asked) { videoSettings.quality = asked; }
   // Opens a replay of the run's laps, or a lap read from a file; the race waits, paused.
   bool openReplay(const ReplayOpening& opening);
   void openReplay(ReplayPlayback::Lap lap, bool play = true);
@@ -53,7 +50,8 @@ private:
   void act(const OverlayRequests& requests);
 
   std::shared_ptr<spdlog::logger> logger;
-  VideoSettings videoSettings;
+  // The application's; the pause menu changes it.
+  Settings& settings;
   // Declared in the order they are made; the view poses the scene's objects, which the scene owns.
   std::unique_ptr<RaceAssets> assets;
   std::unique_ptr<RaceSession> session;

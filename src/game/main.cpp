@@ -3,10 +3,10 @@
 #include "framework/DeviceExtensions.h"
 #include "framework/FatalExit.h"
 #include "framework/GameFolders.h"
-#include "framework/VideoSettings.h"
 #include "game/GameLayer.h"
 #include "game/GameLogger.h"
 #include "game/LaunchOptions.h"
+#include "game/LaunchSettings.h"
 #include "game/benchmark/BenchmarkLayer.h"
 #include "game/export/ReplayFrameExport.h"
 #include "game/replay/ReplayFile.h"
@@ -34,19 +34,11 @@ int finishBenchmark(orvo::BenchmarkLayer& benchmark, const orvo::LaunchOptions& 
 
 // The race from start-up to shut-down; returns the exit status.
 int runGame(const orvo::LaunchOptions& options, const orvo::GameFolders& folders) {
-  orvo::VideoSettings settings;
-  settings.load(folders.settings / orvo::kSettingsFile);
-
   orvo::ApplicationSpec spec;
-  spec.width = options.width.value_or(static_cast<uint32_t>(settings.width));
-  spec.height = options.height.value_or(static_cast<uint32_t>(settings.height));
+  spec.settings = orvo::launchSettings(options, folders.settings / orvo::kSettingsFile);
+  spec.width = static_cast<uint32_t>(spec.settings.get().width);
+  spec.height = static_cast<uint32_t>(spec.settings.get().height);
   spec.title = "ORVO Framework : Example";
-  spec.video = settings;
-  // A size asked for on the command line is a window of that size.
-  if (options.width)
-    spec.video.fullscreen = false;
-  if (options.quality)
-    spec.video.quality = *options.quality;
   spec.configureExtensions = orvo::requestDeviceExtensions;
 
   auto application = std::make_unique<orvo::Application>(spec);

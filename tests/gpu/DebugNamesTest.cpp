@@ -47,7 +47,8 @@ TEST(DebugNames, EveryCreatorNamesItsObjectsWithTheirTypes) {
                             .addMeshVertexInput(0)
                             .addColorAttachment(VK_FORMAT_R8G8B8A8_UNORM, {.colorWriteMask = VK_COLOR_COMPONENT_R_BIT})
                             .build(device);
-  EXPECT_NE(pipeline, nullptr);
+  ASSERT_TRUE(pipeline) << pipeline.error().message;
+  EXPECT_NE(*pipeline, nullptr);
 
   device->debugNames = false;
 }

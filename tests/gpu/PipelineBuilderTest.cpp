@@ -194,7 +194,9 @@ TEST(PipelineBuilder, ConfigureEditsTheStateAndRejectsAnEmptyFunction) {
 TEST(Pipeline, BuildsAndKeepsItsDescriptorsAndRanges) {
   auto builder = trianglePipeline("TrianglePipeline");
   const auto descriptor = builder.getDescriptors().at(0);
-  const std::unique_ptr<Pipeline> pipeline = builder.build(testDevice());
+  const auto built = builder.build(testDevice());
+  ASSERT_TRUE(built) << built.error().message;
+  const std::unique_ptr<Pipeline>& pipeline = *built;
   ASSERT_NE(pipeline, nullptr);
   EXPECT_NE(pipeline->getHandle(), VK_NULL_HANDLE);
   EXPECT_NE(pipeline->getLayout(), VK_NULL_HANDLE);
@@ -224,8 +226,8 @@ TEST(Pipeline, BuildsPatchListsAndDepthBiasAndSortedSets) {
       .setPolygonMode(VK_POLYGON_MODE_LINE)
       .setDepthBias(true);
   const auto pipeline = builder.build(testDevice());
-  ASSERT_NE(pipeline, nullptr);
-  EXPECT_NE(pipeline->getHandle(), VK_NULL_HANDLE);
+  ASSERT_TRUE(pipeline) << pipeline.error().message;
+  EXPECT_NE((*pipeline)->getHandle(), VK_NULL_HANDLE);
 }
 
 TEST(Pipeline, BindsTheSetOfEachFrameSlot) {
@@ -238,8 +240,9 @@ TEST(Pipeline, BindsTheSetOfEachFrameSlot) {
     auto builder = trianglePipeline("PerFramePipeline", c.setCount);
     const auto descriptor = builder.getDescriptors().at(0);
     const auto pipeline = builder.build(testDevice());
+    ASSERT_TRUE(pipeline) << pipeline.error().message;
     for (uint32_t frame = 0; frame < 4; ++frame) {
-      const auto sets = pipeline->descriptorSetsForFrame(frame);
+      const auto sets = (*pipeline)->descriptorSetsForFrame(frame);
       ASSERT_EQ(sets.size(), 1u);
       EXPECT_EQ(sets[0].first, 0u);
       EXPECT_EQ(sets[0].second, descriptor->getSet(c.setForFrame[frame]))
@@ -253,9 +256,10 @@ using PipelineDeathTest = testing::Test;
 TEST_F(PipelineDeathTest, PushingThroughAnUndeclaredRangeIsFatal) {
   auto builder = trianglePipeline("PhongPipeline");
   const auto pipeline = builder.build(testDevice());
+  ASSERT_TRUE(pipeline) << pipeline.error().message;
   const std::array<float, 4> color{};
   EXPECT_DEATH(
-      pipeline->pushConstants(color.data(), vk::CommandBuffer{}, 1),
+      (*pipeline)->pushConstants(color.data(), vk::CommandBuffer{}, 1),
       "Invalid PushConstantRange index: 1, the Pipeline \\(PhongPipeline\\) was created with 1 range\\(s\\)\\.");
 }
 

@@ -104,7 +104,7 @@ TEST(Render, TriangleWithDepthAndPerFrameSetsReadsBackTheExpectedPixels) {
                                     .device = testDevice()})
                          .value();
 
-  const auto pipeline = PipelineBuilder()
+  const auto built = PipelineBuilder()
                             .setName("TrianglePipeline")
                             .addShader({kShaderDir + "/triangle.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
                             .addShader({kShaderDir + "/triangle.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
@@ -115,6 +115,8 @@ TEST(Render, TriangleWithDepthAndPerFrameSetsReadsBackTheExpectedPixels) {
                             .setDepthFormat(depth->getFormat())
                             .setCullMode(VK_CULL_MODE_NONE)
                             .build(testDevice());
+  ASSERT_TRUE(built) << built.error().message;
+  const auto& pipeline = *built;
 
   const auto colorReadBack = makeBuffer(size * size * 4, 0, true, "ColorReadBack");
   const std::array<float, 4> red{1.0f, 0.0f, 0.0f, 1.0f};

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <expected>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <string>
 #include <unistd.h>
 
@@ -107,8 +110,9 @@ TEST_F(ShaderFiles, CompilesByDetectedLanguage) {
   for (const auto& [name, text] : sources) {
     const std::string path = write(name, text);
     const auto words = compileShader({.filePath = path, .stage = VK_SHADER_STAGE_VERTEX_BIT, .entryPoint = "main"});
-    ASSERT_FALSE(words.empty()) << name;
-    EXPECT_EQ(words.front(), spirvMagic) << name;
+    ASSERT_TRUE(words) << name << ": " << words.error().message;
+    ASSERT_FALSE(words->empty()) << name;
+    EXPECT_EQ(words->front(), spirvMagic) << name;
   }
 }
 
@@ -117,7 +121,9 @@ TEST(ShaderStages, FollowTheOrderOfTheShaders) {
   const std::string fragment = kShaderDir + "/triangle.frag.glsl";
   const std::vector<ShaderInfo> shaders{{fragment, VK_SHADER_STAGE_FRAGMENT_BIT, "main"},
                                         {vertex, VK_SHADER_STAGE_VERTEX_BIT, "main"}};
-  std::vector<ShaderStage> stages = createShaderStages(shaders, testDevice().get());
+  auto created = createShaderStages(shaders, testDevice().get());
+  ASSERT_TRUE(created) << created.error().message;
+  std::vector<ShaderStage> stages = std::move(*created);
   ASSERT_EQ(stages.size(), 2u);
   // Moving the stages must not invalidate the entry point names their create-infos point to.
   const std::vector<ShaderStage> moved = std::move(stages);
@@ -131,36 +137,65 @@ TEST(ShaderStages, FollowTheOrderOfTheShaders) {
   }
 }
 
-using ShaderFilesDeathTest = ShaderFiles;
-
-TEST_F(ShaderFilesDeathTest, CompileErrorsAreFatalWithTheCompilersMessage) {
-  const std::string path = kShaderDir + "/broken.frag.glsl";
-  EXPECT_DEATH(compileShader({path, VK_SHADER_STAGE_FRAGMENT_BIT, "main"}),
-               "Failed to compile shader \\(.*broken\\.frag\\.glsl\\): .*undeclaredColor");
+// A shader that is missing or does not compile is the caller's to report: it comes back as an
+// error naming the file, with the compiler's own message.
+TEST_F(ShaderFiles, UnreadableOrBrokenShadersComeBackAsErrorsNamingTheFile) {
+  struct Case {
+    const char* what;
+    std::function<std::expected<void, Error>()> run;
+    const char* message;
+  };
+  const std::string vertex = kShaderDir + "/triangle.vert.glsl";
+  const std::string broken = kShaderDir + "/broken.frag.glsl";
+  const std::string missing = (dir / "missing.vert.glsl").string();
+  const std::string gone = (dir / "gone.frag.glsl").string();
+  const auto compiled = [](const ShaderInfo& shader) {
+    return [shader]() -> std::expected<void, Error> {
+      if (auto words = compileShader(shader); !words)
+        return std::unexpected(words.error());
+      return {};
+    };
+  };
+  const Case cases[] = {
+      {"a compile error", compiled({broken, VK_SHADER_STAGE_FRAGMENT_BIT, "main"}),
+       "Failed to compile shader \\(.*broken\\.frag\\.glsl\\): .*undeclaredColor"},
+      {"a file that cannot be opened", compiled({missing, VK_SHADER_STAGE_VERTEX_BIT, "main"}),
+       "Failed to open file: .*missing\\.vert\\.glsl"},
+      {"a stage's file gone",
+       [&]() -> std::expected<void, Error> {
+         auto stages = createShaderStages(
+             {{vertex, VK_SHADER_STAGE_VERTEX_BIT, "main"}, {gone, VK_SHADER_STAGE_FRAGMENT_BIT, "main"}},
+             testDevice().get());
+         if (!stages)
+           return std::unexpected(stages.error());
+         return {};
+       },
+       "The specified shader file \\(.*gone\\.frag\\.glsl.*\\) does not exist\\."},
+  };
+  for (const Case& c : cases) {
+    const auto result = c.run();
+    ASSERT_FALSE(result) << c.what;
+    EXPECT_TRUE(std::regex_search(result.error().message, std::regex(c.message, std::regex::extended)))
+        << c.what << ": " << result.error().message;
+    EXPECT_EQ(result.error().result, VK_SUCCESS) << c.what << ": no Vulkan call failed";
+  }
 }
+
+using ShaderFilesDeathTest = ShaderFiles;
 
 TEST_F(ShaderFilesDeathTest, StagesWithoutAKindAreFatal) {
   const std::string path = kShaderDir + "/triangle.vert.glsl";
-  EXPECT_DEATH(compileShader({path, VK_SHADER_STAGE_SUBPASS_SHADING_BIT_HUAWEI, "main"}),
+  EXPECT_DEATH((void)compileShader({path, VK_SHADER_STAGE_SUBPASS_SHADING_BIT_HUAWEI, "main"}),
                "Unknown shader kind for stage: .*SubpassShadingHUAWEI");
 }
 
-TEST_F(ShaderFilesDeathTest, UnopenableFilesAreFatal) {
-  const std::string path = (dir / "missing.vert.glsl").string();
-  EXPECT_DEATH(compileShader({path, VK_SHADER_STAGE_VERTEX_BIT, "main"}),
-               "Failed to open file: .*missing\\.vert\\.glsl");
-}
-
-TEST_F(ShaderFilesDeathTest, StageCreationChecksDeviceAndFiles) {
+TEST_F(ShaderFilesDeathTest, StageCreationWithoutADeviceOrAFileNameIsFatal) {
   const std::string vertex = kShaderDir + "/triangle.vert.glsl";
-  const std::string missing = (dir / "gone.frag.glsl").string();
-  EXPECT_DEATH(createShaderStages({{vertex, VK_SHADER_STAGE_VERTEX_BIT, "main"}}, nullptr), "Device is null");
+  EXPECT_DEATH((void)createShaderStages({{vertex, VK_SHADER_STAGE_VERTEX_BIT, "main"}}, nullptr), "Device is null");
   Device* device = testDevice().get();
-  EXPECT_DEATH(createShaderStages(
+  EXPECT_DEATH((void)createShaderStages(
                    {{vertex, VK_SHADER_STAGE_VERTEX_BIT, "main"}, {"", VK_SHADER_STAGE_FRAGMENT_BIT, "main"}}, device),
                "ShaderInfo with index 1 didn't specify filePath\\.");
-  EXPECT_DEATH(createShaderStages({{missing, VK_SHADER_STAGE_FRAGMENT_BIT, "main"}}, device),
-               "The specified shader file \\(.*gone\\.frag\\.glsl.*\\) does not exist\\.");
 }
 
 } // namespace

@@ -437,7 +437,7 @@ protected:
     bool paused = shown.paused;
     const HudLayout layout = HudLayout::ofMainViewport(shown.view);
     const ScaledText text(layout);
-    menu.draw(layout, paused, video, thirdPerson, nullptr, &ghostShown);
+    menu.draw(layout, paused, settings, thirdPerson, nullptr, &ghostShown);
     hud.draw(layout, *laps, car, hotLap);
     if (!paused)
       Hud::drawDemoNotice(layout, "W");
@@ -452,8 +452,8 @@ protected:
   }
 
   Hud hud;
-  PauseMenu menu{folder / "config.ini", std::make_shared<spdlog::logger>("menu"), [](const VideoSettings&) {}};
-  VideoSettings video;
+  PauseMenu menu{std::make_shared<spdlog::logger>("menu")};
+  Settings settings;
   bool thirdPerson = false;
   bool ghostShown = true;
   const CarReadout car{.gear = 3,

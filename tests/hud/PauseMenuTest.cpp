@@ -31,6 +31,9 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
+// What the player's config.ini holds before the menu changes anything.
+constexpr const char* kPlayerFile = "width=1600\nheight=900\nfullscreen=0\nvolume=80\nquality=auto\n";
+
 // The menu over a 1280 x 720 viewport with its configuration file in a fresh folder, logging
 // through the game's own logger into a string as well as the console.
 class PauseMenuTest : public ::testing::Test {
@@ -43,8 +46,9 @@ protected:
     config = folder / "config.ini";
     sink = std::make_shared<spdlog::sinks::ostream_sink_st>(log);
     gameLogger()->sinks().push_back(sink);
-    menu = std::make_unique<PauseMenu>(config, gameLogger(),
-                                       [this](const VideoSettings& applied) { appliedSettings.push_back(applied); });
+    std::ofstream(config, std::ios::binary) << kPlayerFile;
+    settings = Settings::load(config);
+    menu = std::make_unique<PauseMenu>(gameLogger());
   }
   ~PauseMenuTest() override {
     auto& sinks = gameLogger()->sinks();
@@ -54,7 +58,7 @@ protected:
 
   ImGuiHarness::Draw draw() {
     return [this] {
-      menu->draw(HudLayout::ofMainViewport(HudView::Cockpit), paused, video, thirdPersonView, &camera, &ghostShown,
+      menu->draw(HudLayout::ofMainViewport(HudView::Cockpit), paused, settings, thirdPersonView, &camera, &ghostShown,
                  &inputsShown, &telemetryOpen);
     };
   }
@@ -84,10 +88,9 @@ protected:
   fs::path config;
   std::ostringstream log;
   std::shared_ptr<spdlog::sinks::ostream_sink_st> sink;
-  std::vector<VideoSettings> appliedSettings;
   std::unique_ptr<PauseMenu> menu;
   bool paused = true;
-  VideoSettings video{.width = 1600, .height = 900, .fullscreen = false};
+  Settings settings;
   bool thirdPersonView = false;
   bool ghostShown = true;
   bool inputsShown = false;
@@ -102,7 +105,7 @@ TEST_F(PauseMenuTest, GhostCarBoxSwitchesTheGhostOffAndOn) {
   EXPECT_TRUE(ghostShown);
   EXPECT_NE(log.str().find("Ghost car is now OFF"), std::string::npos) << log.str();
   EXPECT_NE(log.str().find("Ghost car is now ON"), std::string::npos) << log.str();
-  EXPECT_TRUE(appliedSettings.empty()) << "the ghost is no video setting";
+  EXPECT_EQ(readFile(config), kPlayerFile) << "the ghost is no saved setting";
 }
 
 TEST_F(PauseMenuTest, InputDisplayBoxSwitchesTheBarsAndTelemetryOpensItsPage) {
@@ -141,44 +144,38 @@ TEST_F(PauseMenuTest, ResumeRaceUnpauses) {
 
 TEST_F(PauseMenuTest, FullscreenToggledTwiceWritesTheFileTwiceAndKeepsTheConfiguredSize) {
   clickWidget("FULLSCREEN MODE");
-  EXPECT_TRUE(video.fullscreen);
+  EXPECT_TRUE(settings.get().fullscreen);
   EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=1\nvolume=80\nquality=auto\n");
-  ASSERT_EQ(appliedSettings.size(), 1u);
-  EXPECT_TRUE(appliedSettings[0].fullscreen);
 
   clickWidget("FULLSCREEN MODE");
-  EXPECT_FALSE(video.fullscreen);
-  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=80\nquality=auto\n");
-  ASSERT_EQ(appliedSettings.size(), 2u);
-  EXPECT_FALSE(appliedSettings[1].fullscreen);
-  EXPECT_EQ(appliedSettings[1].width, 1600);
-  EXPECT_EQ(appliedSettings[1].height, 900);
+  EXPECT_FALSE(settings.get().fullscreen);
+  EXPECT_EQ(readFile(config), kPlayerFile);
+  EXPECT_EQ(settings.get().width, 1600);
+  EXPECT_EQ(settings.get().height, 900);
   EXPECT_TRUE(imgui.stacksBalanced());
 }
 
 TEST_F(PauseMenuTest, VolumeSliderSetsTheVolumeAndSavesItOnceLetGo) {
   clickWidget("VOLUME");
-  EXPECT_LT(video.volume, 80) << "a click near the slider's left end turns the sound down";
-  EXPECT_GE(video.volume, 0);
-  EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=" + std::to_string(video.volume) +
-                                    "\nquality=auto\n");
-  EXPECT_NE(log.str().find("Volume set to " + std::to_string(video.volume) + " %"), std::string::npos) << log.str();
-  EXPECT_TRUE(appliedSettings.empty()) << "the volume needs no new window";
+  const int32_t volume = settings.get().volume;
+  EXPECT_LT(volume, 80) << "a click near the slider's left end turns the sound down";
+  EXPECT_GE(volume, 0);
+  EXPECT_EQ(readFile(config),
+            "width=1600\nheight=900\nfullscreen=0\nvolume=" + std::to_string(volume) + "\nquality=auto\n");
+  EXPECT_NE(log.str().find("Volume set to " + std::to_string(volume) + " %"), std::string::npos) << log.str();
   EXPECT_TRUE(imgui.stacksBalanced());
 }
 
-// The setting is saved and taken by the game on its next frame, without a restart; it is no
-// change of the window, so the video sink hears nothing.
+// The setting is saved and taken by the game on its next frame, without a restart.
 TEST_F(PauseMenuTest, GraphicsListSavesTheChosenSettingAndLogsIt) {
   choose("##GraphicsQuality", 2, 4);
-  EXPECT_EQ(video.quality, GraphicsQuality::Medium);
+  EXPECT_EQ(settings.get().quality, GraphicsQuality::Medium);
   EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=80\nquality=medium\n");
   EXPECT_NE(log.str().find("Graphics quality set to medium"), std::string::npos) << log.str();
 
   choose("##GraphicsQuality", 3, 4);
-  EXPECT_EQ(video.quality, GraphicsQuality::Full);
+  EXPECT_EQ(settings.get().quality, GraphicsQuality::Full);
   EXPECT_EQ(readFile(config), "width=1600\nheight=900\nfullscreen=0\nvolume=80\nquality=full\n");
-  EXPECT_TRUE(appliedSettings.empty());
   EXPECT_TRUE(imgui.stacksBalanced());
 }
 
@@ -194,20 +191,21 @@ TEST(PauseMenuSize, TheWholeMenuShowsWithoutScrollingOnEveryScreen) {
                    " view " + std::to_string(static_cast<int>(view)));
       ImGuiHarness imgui(size, font.c_str(), ImGuiRenderer::kFontPixels);
       ASSERT_TRUE(imgui.isFontLoaded()) << font;
-      PauseMenu menu{fs::temp_directory_path() / "orvo-menu-size.ini", gameLogger(), [](const VideoSettings&) {}};
+      PauseMenu menu{gameLogger()};
       bool paused = true;
-      VideoSettings video;
+      Settings settings;
       bool thirdPerson = false;
       bool ghostShown = true;
       bool inputsShown = false;
       bool telemetryOpen = false;
       bool controlsOpen = false;
+      bool replayOpen = false;
       FirstPersonCamera camera{size.x / size.y, nullptr, 45.0f, 0.01f, 2048.0f};
       const HudLayout layout = HudLayout::of(ImVec2(0.0f, 0.0f), size, view);
       imgui.frames(3, [&] {
         const ScaledText text(layout);
-        menu.draw(layout, paused, video, thirdPerson, &camera, &ghostShown, &inputsShown, &telemetryOpen,
-                  &controlsOpen);
+        menu.draw(layout, paused, settings, thirdPerson, &camera, &ghostShown, &inputsShown, &telemetryOpen,
+                  &controlsOpen, &replayOpen);
       });
       const ImGuiWindow* window = ImGuiHarness::shownWindow("PAUSE MENU");
       ASSERT_NE(window, nullptr);
@@ -237,7 +235,7 @@ TEST_F(PauseMenuTest, EscapeInAnOpenListClosesTheListOnlyAndThenTheMenu) {
   EXPECT_TRUE(paused);
   EXPECT_EQ(ImGuiHarness::shownWindow("##Combo_00"), nullptr) << "the list is still open";
   EXPECT_NE(ImGuiHarness::shownWindow("PAUSE MENU"), nullptr);
-  EXPECT_EQ(video.quality, GraphicsQuality::Auto) << "closing the list picks nothing";
+  EXPECT_EQ(settings.get().quality, GraphicsQuality::Auto) << "closing the list picks nothing";
 
   PauseMenu::escape(paused);
   imgui.frame(draw());
@@ -249,9 +247,8 @@ TEST_F(PauseMenuTest, EscapeInAnOpenListClosesTheListOnlyAndThenTheMenu) {
 TEST_F(PauseMenuTest, UnwritableConfigStillRequestsTheChange) {
   fs::remove_all(folder);
   clickWidget("FULLSCREEN MODE");
-  EXPECT_TRUE(video.fullscreen);
+  EXPECT_TRUE(settings.get().fullscreen) << "the window still goes full screen";
   EXPECT_FALSE(fs::exists(config));
-  EXPECT_EQ(appliedSettings.size(), 1u);
 }
 
 TEST_F(PauseMenuTest, ChoosingACameraViewSwitchesTheFollowCameraAndLogsIt) {

@@ -67,7 +67,7 @@ protected:
     spec.width = 480;
     spec.height = 270;
     spec.title = "ORVO Framework : Example";
-    spec.video.quality = quality;
+    spec.settings.overrideQuality(quality);
     spec.configureExtensions = requestDeviceExtensions;
     application = std::make_unique<Application>(spec);
     application->setScene(std::make_unique<Scene>(application->getContext()));
@@ -202,7 +202,7 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
     // The graphics setting switches between frames, as the pause menu does it.
     case 18:
       EXPECT_EQ(game->getView().getQuality(), GraphicsQuality::Low);
-      game->setAskedQuality(GraphicsQuality::Full);
+      application->getSettings().setQuality(GraphicsQuality::Full);
       break;
     case 20:
       EXPECT_EQ(game->getView().getQuality(), GraphicsQuality::Full);
@@ -210,7 +210,7 @@ TEST_F(RaceOnLavapipe, CommandsAndAResizeActOnTheNextFrames) {
       EXPECT_EQ(game->getAssets().getShadowMap().getResolution(), 2048u);
       EXPECT_TRUE(game->getAssets().getTextures().isAnisotropicScenery());
       EXPECT_EQ(application->getScene()->getShadowCascades(), ShadowMap::cascadeCount);
-      game->setAskedQuality(GraphicsQuality::Low);
+      application->getSettings().setQuality(GraphicsQuality::Low);
       break;
     case 22:
       EXPECT_EQ(game->getView().getQuality(), GraphicsQuality::Low);

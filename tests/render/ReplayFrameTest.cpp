@@ -67,7 +67,7 @@ protected:
     spec.width = 480;
     spec.height = 270;
     spec.title = "ORVO Framework : Example";
-    spec.video.quality = GraphicsQuality::Low;
+    spec.settings.overrideQuality(GraphicsQuality::Low);
     spec.configureExtensions = requestDeviceExtensions;
     application = std::make_unique<Application>(spec);
     application->setScene(std::make_unique<Scene>(application->getContext()));

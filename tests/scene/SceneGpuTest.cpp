@@ -272,7 +272,7 @@ TEST(SceneGpu, RealFrameCycleUploadsTheActiveCameraIntoEachFramesSlot) {
     // A new place every frame, so a block left over from an earlier frame cannot pass.
     camera->setPosition(glm::vec3(static_cast<float>(n), 2.0f * static_cast<float>(n), -1.0f));
     auto frame = context.beginFrame();
-    ASSERT_TRUE(frame) << frame.error();
+    ASSERT_TRUE(frame) << frame.error().message;
     scene.onUpdate(0.016f, *frame);
     const VkImageMemoryBarrier2 toPresent =
         context.getSwapchain().transitionImage(frame->imageIndex, {VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, 0, 0});
@@ -374,7 +374,7 @@ TEST(SceneGpu, SetShadowMapBindsTheMapInEverySetAndShadersSeeEachSlotsCamera) {
                                                         VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
                                                         VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT};
   {
-    const auto pipeline = rhi::PipelineBuilder()
+    const auto built = rhi::PipelineBuilder()
                               .setName("SceneProbe")
                               .addShader({vertexPath, VK_SHADER_STAGE_VERTEX_BIT})
                               .addShader({fragmentPath, VK_SHADER_STAGE_FRAGMENT_BIT})
@@ -382,6 +382,8 @@ TEST(SceneGpu, SetShadowMapBindsTheMapInEverySetAndShadersSeeEachSlotsCamera) {
                               .addColorAttachment(VK_FORMAT_R32G32B32A32_SFLOAT, noBlend)
                               .setCullMode(VK_CULL_MODE_NONE)
                               .build(testDevice());
+    ASSERT_TRUE(built) << built.error().message;
+    const auto& pipeline = *built;
 
     for (uint32_t i = 0; i < slots; ++i) {
       const auto seen = probe(*pipeline, i);

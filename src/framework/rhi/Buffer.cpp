@@ -71,7 +71,9 @@ void Buffer::setData(const void* data, size_t dataSize, VkDeviceSize offset) {
     return;
   if (const VkResult result = vmaCopyMemoryToAllocation(device->getAllocator(), data, allocation, offset, dataSize);
       result != VK_SUCCESS)
-    fatalError("CopyMemoryToAllocation failed: {}", resultName(result));
+    throw Failure({.what = fmt::format("Buffer {}", name),
+                   .result = result,
+                   .message = fmt::format("CopyMemoryToAllocation failed: {} ({})", resultName(result), name)});
 }
 
 } // namespace orvo::rhi

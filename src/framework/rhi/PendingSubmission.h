@@ -17,10 +17,14 @@ public:
   PendingSubmission(const PendingSubmission&) = delete;
   PendingSubmission& operator=(const PendingSubmission&) = delete;
 
-  // Returns once the GPU has run the commands; at once on later calls.
+  // Returns once the GPU has run the commands; at once on later calls. A failed wait (a lost
+  // device) throws Failure.
   void wait();
 
 private:
+  // Waits, then frees the fence and the command buffer whatever the wait came to.
+  VkResult finish() noexcept;
+
   std::shared_ptr<Device> device;
   VkCommandPool pool;
   VkCommandBuffer commandBuffer;

@@ -107,7 +107,7 @@ PipelineBuilder& PipelineBuilder::configure(const std::function<void(GraphicsPip
   return *this;
 }
 
-std::unique_ptr<Pipeline> PipelineBuilder::build(std::shared_ptr<Device> device) {
+std::expected<std::unique_ptr<Pipeline>, Error> PipelineBuilder::build(std::shared_ptr<Device> device) {
   if (!device)
     fatalError("Device is null");
   std::unique_ptr<Pipeline> pipeline(new Pipeline(device));
@@ -125,27 +125,36 @@ std::unique_ptr<Pipeline> PipelineBuilder::build(std::shared_ptr<Device> device)
 
   linkStatePointers(state);
 
+  // The modules are destroyed when `stages` goes out of scope: the pipeline no longer needs them.
+  const auto stages = createShaderStages(getShaders(), device.get());
+  if (!stages)
+    return std::unexpected(stages.error());
+  std::vector<VkPipelineShaderStageCreateInfo> stageInfos;
+  stageInfos.reserve(stages->size());
+  for (const ShaderStage& stage : *stages)
+    stageInfos.push_back(stage.stageInfo);
+
   const VkPipelineLayoutCreateInfo layoutInfo{.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO,
                                               .setLayoutCount = static_cast<uint32_t>(setLayouts.size()),
                                               .pSetLayouts = setLayouts.data(),
                                               .pushConstantRangeCount =
                                                   static_cast<uint32_t>(pushConstantRanges.size()),
                                               .pPushConstantRanges = pushConstantRanges.data()};
-  pipeline->layout = vkDevice.createPipelineLayout(vk::PipelineLayoutCreateInfo(layoutInfo));
-  device->setDebugName(VK_OBJECT_TYPE_PIPELINE_LAYOUT, reinterpret_cast<uint64_t>(pipeline->layout),
-                       fmt::format("{}-Layout", name));
-
-  // The modules are destroyed when `stages` goes out of scope: the pipeline no longer needs them.
-  const std::vector<ShaderStage> stages = createShaderStages(getShaders(), device.get());
-  std::vector<VkPipelineShaderStageCreateInfo> stageInfos;
-  stageInfos.reserve(stages.size());
-  for (const ShaderStage& stage : stages)
-    stageInfos.push_back(stage.stageInfo);
-
-  const VkPipelineRenderingCreateInfo rendering = renderingCreateInfo(state);
-  const VkGraphicsPipelineCreateInfo createInfo =
-      graphicsPipelineCreateInfo(state, stageInfos, pipeline->layout, &rendering);
-  pipeline->handle = vkDevice.createGraphicsPipeline(nullptr, vk::GraphicsPipelineCreateInfo(createInfo)).value;
+  // What was made before a refusal goes with the pipeline object.
+  try {
+    pipeline->layout = vkDevice.createPipelineLayout(vk::PipelineLayoutCreateInfo(layoutInfo));
+    device->setDebugName(VK_OBJECT_TYPE_PIPELINE_LAYOUT, reinterpret_cast<uint64_t>(pipeline->layout),
+                         fmt::format("{}-Layout", name));
+    const VkPipelineRenderingCreateInfo rendering = renderingCreateInfo(state);
+    const VkGraphicsPipelineCreateInfo createInfo =
+        graphicsPipelineCreateInfo(state, stageInfos, pipeline->layout, &rendering);
+    pipeline->handle = vkDevice.createGraphicsPipeline(nullptr, vk::GraphicsPipelineCreateInfo(createInfo)).value;
+  } catch (const vk::SystemError& error) {
+    return std::unexpected(
+        Error{.what = fmt::format("Pipeline {}", name),
+              .result = static_cast<VkResult>(error.code().value()),
+              .message = fmt::format("Failed to create the pipeline {}: {}", name, errorText(error.what()))});
+  }
 
   pipeline->descriptors = descriptors;
   pipeline->pushConstantRanges = pushConstantRanges;
@@ -154,16 +163,24 @@ std::unique_ptr<Pipeline> PipelineBuilder::build(std::shared_ptr<Device> device)
   return pipeline;
 }
 
-std::vector<std::unique_ptr<Pipeline>> buildPipelines(std::vector<PipelineBuilder> builders,
-                                                      const std::shared_ptr<Device>& device) {
-  std::vector<std::future<std::unique_ptr<Pipeline>>> builds;
+std::expected<std::vector<std::unique_ptr<Pipeline>>, Error> buildPipelines(std::vector<PipelineBuilder> builders,
+                                                                            const std::shared_ptr<Device>& device) {
+  std::vector<std::future<std::expected<std::unique_ptr<Pipeline>, Error>>> builds;
   builds.reserve(builders.size());
   for (PipelineBuilder& builder : builders)
     builds.push_back(std::async(std::launch::async, [&builder, &device] { return builder.build(device); }));
-  std::vector<std::unique_ptr<Pipeline>> pipelines;
-  pipelines.reserve(builds.size());
+  // Every build is waited for, so none outlives its builder.
+  std::vector<std::expected<std::unique_ptr<Pipeline>, Error>> results;
+  results.reserve(builds.size());
   for (auto& build : builds)
-    pipelines.push_back(build.get());
+    results.push_back(build.get());
+  std::vector<std::unique_ptr<Pipeline>> pipelines;
+  pipelines.reserve(results.size());
+  for (auto& result : results) {
+    if (!result)
+      return std::unexpected(std::move(result.error()));
+    pipelines.push_back(std::move(*result));
+  }
   return pipelines;
 }
 

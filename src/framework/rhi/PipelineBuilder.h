@@ -2,11 +2,13 @@
 
 #include "Descriptor.h"
 #include "Device.h"
+#include "Error.h"
 #include "GraphicsPipelineState.h"
 #include "Pipeline.h"
 #include "ShaderInfo.h"
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,9 +58,10 @@ public:
   // Lets `edit` change the state directly, now. An empty function throws std::bad_function_call.
   PipelineBuilder& configure(const std::function<void(GraphicsPipelineState&)>& edit);
 
-  // Compiles the shaders and creates the layout and the pipeline. Failures are fatal or raise
-  // Vulkan-Hpp's exceptions.
-  std::unique_ptr<Pipeline> build(std::shared_ptr<Device> device);
+  // Compiles the shaders and creates the layout and the pipeline; an error when a shader is missing
+  // or does not compile, or Vulkan refuses the pipeline. No device, or descriptor sets with a gap, is
+  // a bug in the caller and stops the program.
+  std::expected<std::unique_ptr<Pipeline>, Error> build(std::shared_ptr<Device> device);
 
   const std::string& getName() const { return name; }
   // The shaders in call order, viewing the builder's own copies of their texts.
@@ -84,8 +87,8 @@ private:
 
 // Builds every pipeline at once, each on a thread of its own (compiling shaders is most of a
 // pipeline's cost and needs nothing from the others). The pipelines come in the builders' order;
-// a failure in any build reaches the caller as it would from PipelineBuilder::build.
-std::vector<std::unique_ptr<Pipeline>> buildPipelines(std::vector<PipelineBuilder> builders,
-                                                      const std::shared_ptr<Device>& device);
+// the first builder's error, in that order, is the error.
+std::expected<std::vector<std::unique_ptr<Pipeline>>, Error> buildPipelines(std::vector<PipelineBuilder> builders,
+                                                                            const std::shared_ptr<Device>& device);
 
 } // namespace orvo::rhi

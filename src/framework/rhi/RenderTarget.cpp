@@ -2,6 +2,8 @@
 
 #include "framework/FatalError.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 namespace orvo::rhi {
@@ -35,8 +37,11 @@ void RenderTarget::create(VkExtent2D extent, const std::string& name) {
                                 .name = name,
                                 .device = info.device,
                                 .layers = info.layers});
-  if (!created)
-    fatalError("Failed to create the render target: {}", name + ": " + created.error().message);
+  if (!created) {
+    Error error = created.error();
+    error.message = fmt::format("Failed to create the render target: {}", errorText(name + ": " + error.message));
+    throw Failure(std::move(error));
+  }
   image = *created;
   if (info.layers == 1)
     return;

@@ -68,10 +68,11 @@ std::optional<shaderc_shader_kind> shaderKindForStage(VkShaderStageFlagBits stag
   }
 }
 
-std::string readShaderSource(std::string_view filePath) {
+std::expected<std::string, Error> readShaderSource(std::string_view filePath) {
   std::ifstream file{std::string(filePath)};
   if (!file)
-    fatalError("Failed to open file: {}", filePath);
+    return std::unexpected(Error{.what = fmt::format("Shader {}", filePath),
+                                 .message = fmt::format("Failed to open file: {}", errorText(filePath))});
   std::string source;
   std::string line;
   while (std::getline(file, line)) {
@@ -122,8 +123,11 @@ void releaseInclude(void*, shaderc_include_result* result) {
 
 } // namespace
 
-std::vector<uint32_t> compileShader(const ShaderInfo& shader) {
-  const std::string source = readShaderSource(shader.filePath);
+std::expected<std::vector<uint32_t>, Error> compileShader(const ShaderInfo& shader) {
+  const auto read = readShaderSource(shader.filePath);
+  if (!read)
+    return std::unexpected(read.error());
+  const std::string& source = *read;
   const std::string filePath(shader.filePath);
 
   const std::unique_ptr<shaderc_compile_options, OptionsDeleter> options(shaderc_compile_options_initialize());
@@ -140,14 +144,17 @@ std::vector<uint32_t> compileShader(const ShaderInfo& shader) {
       compiler.get(), source.data(), source.size(), *kind, filePath.c_str(), "main", options.get()));
   if (!result || shaderc_result_get_compilation_status(result.get()) != shaderc_compilation_status_success) {
     const std::string message = result ? shaderc_result_get_error_message(result.get()) : "no compilation result";
-    fatalError(fmt::format("Failed to compile shader ({}): {}", filePath, errorText(message)));
+    return std::unexpected(
+        Error{.what = fmt::format("Shader {}", filePath),
+              .message = fmt::format("Failed to compile shader ({}): {}", filePath, errorText(message))});
   }
 
   const auto* words = reinterpret_cast<const uint32_t*>(shaderc_result_get_bytes(result.get()));
-  return {words, words + shaderc_result_get_length(result.get()) / sizeof(uint32_t)};
+  return std::vector<uint32_t>(words, words + shaderc_result_get_length(result.get()) / sizeof(uint32_t));
 }
 
-std::vector<ShaderStage> createShaderStages(const std::vector<ShaderInfo>& shaders, Device* device) {
+std::expected<std::vector<ShaderStage>, Error> createShaderStages(const std::vector<ShaderInfo>& shaders,
+                                                                  Device* device) {
   if (device == nullptr)
     fatalError("Device is null");
 
@@ -159,10 +166,22 @@ std::vector<ShaderStage> createShaderStages(const std::vector<ShaderInfo>& shade
     if (shader.filePath.empty())
       fatalError("ShaderInfo with index {} didn't specify filePath.", i);
     if (!std::filesystem::exists(std::filesystem::path(shader.filePath)))
-      fatalError("The specified shader file ({}) does not exist.", shader.filePath);
+      return std::unexpected(
+          Error{.what = fmt::format("Shader {}", shader.filePath),
+                .message = fmt::format("The specified shader file ({}) does not exist.", errorText(shader.filePath))});
 
-    const std::vector<uint32_t> code = compileShader(shader);
-    const vk::ShaderModule module = vkDevice.createShaderModule({{}, code.size() * sizeof(uint32_t), code.data()});
+    const auto code = compileShader(shader);
+    if (!code)
+      return std::unexpected(code.error());
+    vk::ShaderModule module;
+    try {
+      module = vkDevice.createShaderModule({{}, code->size() * sizeof(uint32_t), code->data()});
+    } catch (const vk::SystemError& error) {
+      return std::unexpected(Error{.what = fmt::format("Shader {}", shader.filePath),
+                                   .result = static_cast<VkResult>(error.code().value()),
+                                   .message = fmt::format("Failed to create the shader module of {}: {}",
+                                                          shader.filePath, errorText(error.what()))});
+    }
     ShaderStage stage{.shader = shader,
                       .module = vk::UniqueShaderModule(module, vkDevice),
                       .entryPointName = std::make_unique<const std::string>(shader.entryPoint)};

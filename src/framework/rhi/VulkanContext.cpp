@@ -28,6 +28,17 @@ std::vector<std::string> missingNames(const std::vector<const char*>& wanted, co
   return missing;
 }
 
+// The context cannot be made, or its one-off work not done; the caller decides what that means.
+[[noreturn]] void failContext(std::string what, VkResult result, std::string message) {
+  throw Failure({.what = std::move(what), .result = result, .message = std::move(message)});
+}
+
+// A creator's error, thrown from the constructor with the step that failed before its sentence.
+[[noreturn]] void failContext(Error error, std::string_view step) {
+  error.message = fmt::format("{}: {}", step, errorText(error.message));
+  throw Failure(std::move(error));
+}
+
 } // namespace
 
 std::string coloredGpuName(const VkPhysicalDeviceProperties& properties) {
@@ -57,7 +68,7 @@ VulkanContext::VulkanContext(const VulkanContextInfo& info) : window(info.window
   VULKAN_HPP_DEFAULT_DISPATCHER.init(vk::Instance(instance));
 
   if (auto created = window->createSurface(instance, &surface); !created)
-    fatalError("Failed to create Vulkan Surface: {}", created.error());
+    failContext("Surface", VK_SUCCESS, fmt::format("Failed to create Vulkan Surface: {}", errorText(created.error())));
 
   if (info.configureExtensions)
     info.configureExtensions(extensions);
@@ -70,18 +81,19 @@ VulkanContext::VulkanContext(const VulkanContextInfo& info) : window(info.window
 
   auto created = Device::create(instance, physicalDevice, &extensions, instanceOwner);
   if (!created)
-    fatalError(created.error().message);
+    throw Failure(created.error());
   device = *created;
   VULKAN_HPP_DEFAULT_DISPATCHER.init(vk::Device(device->getHandle()));
 
   VkBool32 canPresent = VK_FALSE;
   vkGetPhysicalDeviceSurfaceSupportKHR(physicalDevice, device->getQueueFamilyIndex(), surface, &canPresent);
   if (canPresent != VK_TRUE)
-    fatalError("The queue family [{}] does not support presentation.", device->getQueueFamilyIndex());
+    failContext("Device", VK_SUCCESS,
+                fmt::format("The queue family [{}] does not support presentation.", device->getQueueFamilyIndex()));
 
   auto newSwapchain = Swapchain::create(device, window, surface, nullptr);
   if (!newSwapchain)
-    fatalError("Failed to create Swapchain: {}", newSwapchain.error().message);
+    failContext(newSwapchain.error(), "Failed to create Swapchain");
   swapchain = std::move(*newSwapchain);
 
   frameSync = std::make_unique<FrameSync>(device, swapchain->getImageCount());
@@ -90,7 +102,8 @@ VulkanContext::VulkanContext(const VulkanContextInfo& info) : window(info.window
     commandPool = vk::Device(device->getHandle())
                       .createCommandPool({vk::CommandPoolCreateFlagBits::eTransient, device->getQueueFamilyIndex()});
   } catch (const vk::SystemError& error) {
-    fatalError("Failed to create CommandPool: {}", std::string(error.what()));
+    failContext("Command pool", static_cast<VkResult>(error.code().value()),
+                fmt::format("Failed to create CommandPool: {}", errorText(error.what())));
   }
 }
 
@@ -116,21 +129,23 @@ void VulkanContext::createInstance() {
   std::vector<const char*> extensionNames{"VK_KHR_surface", "VK_EXT_debug_utils"};
   const auto windowExtensions = window->requiredInstanceExtensions();
   if (!windowExtensions)
-    fatalError("{}", windowExtensions.error());
+    failContext("Instance", VK_SUCCESS, errorText(windowExtensions.error()));
   extensionNames.insert(extensionNames.end(), windowExtensions->begin(), windowExtensions->end());
 
   const auto missingExtensions = missingNames(extensionNames, vk::enumerateInstanceExtensionProperties(),
                                               [](const vk::ExtensionProperties& p) { return p.extensionName.data(); });
   if (!missingExtensions.empty())
-    fatalError("The following required Vulkan Instance extensions are missing: {}",
-               fmt::format("{}", fmt::join(missingExtensions, ", ")));
+    failContext("Instance", VK_ERROR_EXTENSION_NOT_PRESENT,
+                fmt::format("The following required Vulkan Instance extensions are missing: {}",
+                            errorText(fmt::format("{}", fmt::join(missingExtensions, ", ")))));
 
   const std::vector<const char*> layers;
   const auto missingLayers = missingNames(layers, vk::enumerateInstanceLayerProperties(),
                                           [](const vk::LayerProperties& p) { return p.layerName.data(); });
   if (!missingLayers.empty())
-    fatalError("The following required Vulkan Instance layers are missing: {}",
-               fmt::format("{}", fmt::join(missingLayers, ", ")));
+    failContext("Instance", VK_ERROR_LAYER_NOT_PRESENT,
+                fmt::format("The following required Vulkan Instance layers are missing: {}",
+                            errorText(fmt::format("{}", fmt::join(missingLayers, ", ")))));
 
   const VkInstanceCreateInfo createInfo{.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO,
                                         .pApplicationInfo = &appInfo,
@@ -154,7 +169,9 @@ void VulkanContext::chooseGpu() {
   }
   const auto chosen = orvo::rhi::chooseGpu(candidates);
   if (!chosen)
-    fatalError("Failed to find a suitable physical device! (Available devices: {})", chosen.error());
+    failContext("Physical device", VK_SUCCESS,
+                fmt::format("Failed to find a suitable physical device! (Available devices: {})",
+                            errorText(chosen.error())));
   physicalDevice = gpus[*chosen];
   vkGetPhysicalDeviceProperties2(physicalDevice, &properties);
 }
@@ -171,34 +188,45 @@ PendingSubmission VulkanContext::submit(const std::function<void(const vk::Comma
   VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
   if (const VkResult result = vkAllocateCommandBuffers(device->getHandle(), &allocateInfo, &commandBuffer);
       result != VK_SUCCESS)
-    fatalError("Error: {}", resultName(result));
+    failContext("One-off GPU work", result,
+                fmt::format("Allocating a one-off command buffer failed: {}", resultName(result)));
+  VkFence done = VK_NULL_HANDLE;
+  // What was made is released before the failure leaves.
+  const auto fail = [&](const char* step, VkResult result) {
+    if (done != VK_NULL_HANDLE)
+      vkDestroyFence(device->getHandle(), done, nullptr);
+    vkFreeCommandBuffers(device->getHandle(), commandPool, 1, &commandBuffer);
+    failContext("One-off GPU work", result, fmt::format("{} failed: {}", step, resultName(result)));
+  };
   const VkCommandBufferBeginInfo beginInfo{.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO,
                                            .flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT};
   if (const VkResult result = vkBeginCommandBuffer(commandBuffer, &beginInfo); result != VK_SUCCESS)
-    fatalError("Error: {}", resultName(result));
+    fail("Beginning a one-off command buffer", result);
 
   record(vk::CommandBuffer(commandBuffer));
   vk::CommandBuffer(commandBuffer).end();
 
   const VkFenceCreateInfo fenceInfo{.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
-  VkFence done = VK_NULL_HANDLE;
   if (const VkResult result = vkCreateFence(device->getHandle(), &fenceInfo, nullptr, &done); result != VK_SUCCESS)
-    fatalError("Error: {}", resultName(result));
+    fail("Creating a one-off fence", result);
   const VkSubmitInfo submitInfo{.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO,
                                 .commandBufferCount = 1,
                                 .pCommandBuffers = &commandBuffer};
   if (const VkResult result = vkQueueSubmit(device->getQueue(), 1, &submitInfo, done); result != VK_SUCCESS)
-    fatalError("Error: {}", resultName(result));
+    fail("Submitting one-off GPU work", result);
   return PendingSubmission(device, commandPool, commandBuffer, done);
 }
 
-std::expected<FrameContext, std::string> VulkanContext::beginFrame() {
+std::expected<FrameContext, Error> VulkanContext::beginFrame() {
   const vk::Device vkDevice(device->getHandle());
   FrameContext frame = frameSync->current();
 
   if (const auto result = vkDevice.waitForFences(vk::Fence(frame.inFlightFence), VK_TRUE, UINT64_MAX);
       result != vk::Result::eSuccess)
-    return std::unexpected(resultName(static_cast<VkResult>(result)));
+    return std::unexpected(Error{.what = "Frame",
+                                 .result = static_cast<VkResult>(result),
+                                 .message = fmt::format("Failed to begin new frame: {}",
+                                                        resultName(static_cast<VkResult>(result)))});
 
   // An out-of-date swapchain (the window changed under us) is replaced and the image acquired
   // again; the fence stays signalled until an image is in hand, so the wait above cannot hang.
@@ -262,7 +290,7 @@ void VulkanContext::recreateSwapchain() {
   std::unique_ptr<Swapchain> old = std::move(swapchain);
   auto created = Swapchain::create(device, window, surface, old.get());
   if (!created)
-    fatalError("Failed to create Swapchain: {}", created.error().message);
+    failContext(created.error(), "Failed to create Swapchain");
   swapchain = std::move(*created);
   old.reset();
 }

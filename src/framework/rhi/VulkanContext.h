@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Device.h"
+#include "Error.h"
 #include "Extensions.h"
 #include "FrameContext.h"
 #include "FrameSync.h"
@@ -24,6 +25,8 @@ struct VulkanContextInfo {
 // command pool for one-off work.
 class VulkanContext {
 public:
+  // Throws Failure when the machine lacks what the game needs (a window surface, a GPU that
+  // qualifies, a device, a swapchain).
   explicit VulkanContext(const VulkanContextInfo& info);
   ~VulkanContext();
   VulkanContext(const VulkanContext&) = delete;
@@ -37,14 +40,17 @@ public:
   Swapchain& getSwapchain() { return *swapchain; }
   const Extensions& getExtensions() const { return extensions; }
 
-  // Records one-off commands and returns once the GPU has run them.
+  // Records one-off commands and returns once the GPU has run them. Both submissions throw Failure
+  // when the work cannot be submitted or waited for.
   void immediateSubmit(const std::function<void(const vk::CommandBuffer&)>& record);
   // Records one-off commands and submits them without waiting: the host goes on while the queue
   // runs them, until the result is waited for or let go.
   [[nodiscard]] PendingSubmission submit(const std::function<void(const vk::CommandBuffer&)>& record);
 
-  std::expected<FrameContext, std::string> beginFrame();
+  // An error when the last frame's fence cannot be waited for (a lost device).
+  std::expected<FrameContext, Error> beginFrame();
   void endFrame(const FrameContext& frame);
+  // Throws Failure when no new swapchain can be made.
   void recreateSwapchain();
 
 private:

@@ -2,7 +2,6 @@
 
 #include "QualityChoice.h"
 
-#include "framework/Application.h"
 #include "framework/FirstPersonCamera.h"
 
 #include <SDL3/SDL_events.h>
@@ -30,13 +29,7 @@ bool coloredButton(const char* label, const ImVec4& color, const ImVec4& hovered
 
 } // namespace
 
-void applyVideoSettings(const VideoSettings& settings) {
-  Application::get()->setVideoSettings(settings);
-}
-
-PauseMenu::PauseMenu(std::filesystem::path configFile, std::shared_ptr<spdlog::logger> gameLog,
-                     VideoSettingsSink videoSink)
-    : configPath(std::move(configFile)), logger(std::move(gameLog)), applyVideo(std::move(videoSink)) {}
+PauseMenu::PauseMenu(std::shared_ptr<spdlog::logger> gameLog) : logger(std::move(gameLog)) {}
 
 void PauseMenu::escape(bool& paused) {
   // Without keyboard navigation Dear ImGui leaves Escape to the game, open lists included.
@@ -47,7 +40,7 @@ void PauseMenu::escape(bool& paused) {
   paused = !paused;
 }
 
-void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video, bool& thirdPersonView,
+void PauseMenu::draw(const HudLayout& layout, bool& paused, Settings& settings, bool& thirdPersonView,
                      FirstPersonCamera* camera, bool* ghostShown, bool* inputsShown, bool* telemetryOpen,
                      bool* controlsOpen, bool* replayOpen) {
   if (!paused)
@@ -83,15 +76,12 @@ void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video
       paused = false;
 
     ImGui::TextUnformatted("VIDEO SETTINGS");
-    if (ImGui::Checkbox("FULLSCREEN MODE", &video.fullscreen)) {
-      // The layer's copy still holds the size the program started with, so the file keeps it.
-      video.save(configPath);
-      applyVideo(video);
-    }
-    // The game takes the new setting on its next frame.
-    if (drawQualityChoice(video.quality)) {
-      video.save(configPath);
-      logger->info("Graphics quality set to {}", qualityName(video.quality));
+    // The window and the game take the new settings on their next frame.
+    if (bool fullscreen = settings.get().fullscreen; ImGui::Checkbox("FULLSCREEN MODE", &fullscreen))
+      settings.setFullscreen(fullscreen);
+    if (GraphicsQuality quality = settings.get().quality; drawQualityChoice(quality)) {
+      settings.setQuality(quality);
+      logger->info("Graphics quality set to {}", qualityName(quality));
     }
 
     if (camera != nullptr)
@@ -132,10 +122,12 @@ void PauseMenu::draw(const HudLayout& layout, bool& paused, VideoSettings& video
         *controlsOpen = true;
     }
     // The sound follows the slider at once; the file is written when it is let go.
-    ImGui::SliderInt("VOLUME", &video.volume, 0, 100, "%d %%", ImGuiSliderFlags_AlwaysClamp);
+    int volume = settings.get().volume;
+    if (ImGui::SliderInt("VOLUME", &volume, 0, 100, "%d %%", ImGuiSliderFlags_AlwaysClamp))
+      settings.previewVolume(volume);
     if (ImGui::IsItemDeactivatedAfterEdit()) {
-      video.save(configPath);
-      logger->info("Volume set to {} %", video.volume);
+      settings.setVolume(volume);
+      logger->info("Volume set to {} %", volume);
     }
 
     ImGui::Spacing();

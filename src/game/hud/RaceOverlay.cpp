@@ -28,7 +28,7 @@ OverlayRequests fromPanel(const ReplayRequests& panel, bool& telemetryOpen) {
 
 RaceOverlay::RaceOverlay(std::filesystem::path configFile, std::filesystem::path exportFile,
                          std::filesystem::path replayFolder, std::shared_ptr<spdlog::logger> logger)
-    : pauseMenu(configFile, logger), telemetryPage(level::Circuit::race(), logger), controlsPage(configFile, logger),
+    : pauseMenu(logger), telemetryPage(level::Circuit::race(), logger), controlsPage(configFile, logger),
       replayPanel(std::move(replayFolder), logger), telemetryExport(std::move(exportFile)) {}
 
 void RaceOverlay::showControls(const Controls& controls) {
@@ -54,7 +54,7 @@ OverlayRequests RaceOverlay::replayKey(const SDL_KeyboardEvent& key, ReplayViewe
   return fromPanel(replayPanel.onKey(key, replay.getPlayback()), telemetryOpen);
 }
 
-OverlayRequests RaceOverlay::draw(RaceSession& session, RaceView& view, RaceSound& sound, VideoSettings& video,
+OverlayRequests RaceOverlay::draw(RaceSession& session, RaceView& view, RaceSound& sound, Settings& settings,
                                   Controls& controls, bool& paused, ReplayViewer& replay) {
   const HudView seenFrom = view.isFreeCameraActive() ? HudView::Free
                            : thirdPersonView         ? HudView::Chase
@@ -83,11 +83,11 @@ OverlayRequests RaceOverlay::draw(RaceSession& session, RaceView& view, RaceSoun
   }
   const bool controlsChanged = controlsPage.draw(controlsOpen, controls, race.getState().car.controls.steering);
   if (!telemetryOpen && !controlsOpen)
-    pauseMenu.draw(layout, paused, video, thirdPersonView, view.getFollowCamera(), view.ghostShownSwitch(),
+    pauseMenu.draw(layout, paused, settings, thirdPersonView, view.getFollowCamera(), view.ghostShownSwitch(),
                    &inputsShown, &telemetryOpen, &controlsOpen, &replayAsked);
   if (std::exchange(replayAsked, false))
     requests.openReplay = menuReplay(race.getReplays());
-  sound.setVolume(video.volume);
+  sound.setVolume(settings.get().volume);
   hud.draw(layout, race.getLapTimer(), CarReadout::of(race.getState().car), HotLapReadout::of(race.getHotLap()));
   if (inputsShown)
     InputDisplay::draw(carSample(race.getState().car));

@@ -5,7 +5,7 @@
 #include "PauseMenu.h"
 #include "ReplayPanel.h"
 #include "TelemetryPage.h"
-#include "framework/VideoSettings.h"
+#include "framework/Settings.h"
 
 #include <spdlog/logger.h>
 
@@ -38,7 +38,7 @@ public:
 
   // The menu changes the settings (and saves them), the pause, the camera's view and the sound's
   // volume; the controls page the controls; the replay's panel the replay open in `replay`.
-  OverlayRequests draw(RaceSession& session, RaceView& view, RaceSound& sound, VideoSettings& video,
+  OverlayRequests draw(RaceSession& session, RaceView& view, RaceSound& sound, Settings& settings,
                        Controls& controls, bool& paused, ReplayViewer& replay);
   // A replay was opened with these laps (the panel's lists start from them).
   void replayOpened(const ReplayOpening& opening);

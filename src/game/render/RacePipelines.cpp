@@ -2,6 +2,7 @@
 
 #include "FlarePushConstants.h"
 #include "ObjectPushConstants.h"
+#include "framework/FatalError.h"
 #include "framework/rhi/PipelineBuilder.h"
 #include "framework/rhi/RenderTarget.h"
 
@@ -173,7 +174,7 @@ RacePipelines createRacePipelines(const RacePipelineInputs& in) {
     builders.push_back(terrainLodPipeline(in));
   }
 
-  std::vector<std::unique_ptr<rhi::Pipeline>> built = rhi::buildPipelines(std::move(builders), in.device);
+  std::vector<std::unique_ptr<rhi::Pipeline>> built = valueOrFatal(rhi::buildPipelines(std::move(builders), in.device));
   RacePipelines pipelines{.basic = std::move(built[0]),
                           .phong = std::move(built[1]),
                           .skybox = std::move(built[2]),

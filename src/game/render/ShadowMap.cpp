@@ -4,6 +4,7 @@
 #include "RaceObject.h"
 #include "RaceObjectKinds.h"
 #include "RacePipelines.h"
+#include "framework/FatalError.h"
 #include "framework/Geometry.h"
 #include "framework/rhi/PipelineBuilder.h"
 
@@ -48,16 +49,16 @@ ShadowMap::ShadowMap(std::shared_ptr<rhi::VulkanContext> vulkanContext, Scene& s
                                                                .maxLod = 0.0f,
                                                                .borderColor = VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE});
 
-  pipeline = rhi::PipelineBuilder()
-                 .setName("ShadowPipeline")
-                 .addDescriptor(0, scene.getDescriptor())
-                 .addPushConstantRange({VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(ObjectPushConstants)})
-                 .addMeshVertexInput(0)
-                 .addShader({"assets/shaders/shadow.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-                 .setDepthFormat(rhi::kDepthFormat)
-                 .setCullMode(VK_CULL_MODE_FRONT_BIT)
-                 .setDepthBias(true)
-                 .build(device);
+  pipeline = valueOrFatal(rhi::PipelineBuilder()
+                              .setName("ShadowPipeline")
+                              .addDescriptor(0, scene.getDescriptor())
+                              .addPushConstantRange({VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(ObjectPushConstants)})
+                              .addMeshVertexInput(0)
+                              .addShader({"assets/shaders/shadow.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+                              .setDepthFormat(rhi::kDepthFormat)
+                              .setCullMode(VK_CULL_MODE_FRONT_BIT)
+                              .setDepthBias(true)
+                              .build(device));
 }
 
 void ShadowMap::setResolution(uint32_t size, Scene& scene, const rhi::GpuIdle& gpuIdle) {

@@ -3,6 +3,7 @@
 #include "ObjectPushConstants.h"
 #include "RaceObject.h"
 #include "RacePipelines.h"
+#include "framework/FatalError.h"
 #include "framework/ShadowCascades.h"
 #include "framework/rhi/Buffer.h"
 #include "framework/rhi/PipelineBuilder.h"
@@ -43,25 +44,25 @@ TerrainShadowBake::TerrainShadowBake(rhi::VulkanContext& context, const TerrainB
               .name = "GlobalTerrainShadowMap",
               .device = context.getDevice()},
              {kTerrainShadowResolution, kTerrainShadowResolution}),
-      pipeline(rhi::PipelineBuilder()
-                   .setName("TerrainBakePipeline")
-                   .addDescriptor(0, inputs.scene)
-                   .addDescriptor(1, inputs.heightmap)
-                   .addDescriptor(2, inputs.heightmapTexture)
-                   .addPushConstantRange({VK_SHADER_STAGE_ALL_GRAPHICS, 0, sizeof(ObjectPushConstants)})
-                   .addMeshVertexInput(0)
-                   .addShader({"assets/shaders/terrain.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-                   .addShader({"assets/shaders/terrain.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
-                   .addShader(
-                       {"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
-                   .setPatchControlPoints(4)
-                   .setDepthFormat(rhi::kDepthFormat)
-                   .configure([](rhi::GraphicsPipelineState& state) {
-                     state.depthStencil.depthTestEnable = VK_TRUE;
-                     state.depthStencil.depthWriteEnable = VK_TRUE;
-                     state.depthStencil.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
-                   })
-                   .build(context.getDevice())),
+      pipeline(valueOrFatal(
+          rhi::PipelineBuilder()
+              .setName("TerrainBakePipeline")
+              .addDescriptor(0, inputs.scene)
+              .addDescriptor(1, inputs.heightmap)
+              .addDescriptor(2, inputs.heightmapTexture)
+              .addPushConstantRange({VK_SHADER_STAGE_ALL_GRAPHICS, 0, sizeof(ObjectPushConstants)})
+              .addMeshVertexInput(0)
+              .addShader({"assets/shaders/terrain.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+              .addShader({"assets/shaders/terrain.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
+              .addShader({"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
+              .setPatchControlPoints(4)
+              .setDepthFormat(rhi::kDepthFormat)
+              .configure([](rhi::GraphicsPipelineState& state) {
+                state.depthStencil.depthTestEnable = VK_TRUE;
+                state.depthStencil.depthWriteEnable = VK_TRUE;
+                state.depthStencil.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
+              })
+              .build(context.getDevice()))),
       drawing(submit(context, inputs.terrainModel, *inputs.grid)) {}
 
 rhi::PendingSubmission TerrainShadowBake::submit(rhi::VulkanContext& context, const glm::mat4& terrainModel,

@@ -28,15 +28,15 @@ Upscaler::Upscaler(std::shared_ptr<rhi::Device> upscaleDevice, VkFormat colorFor
   if (!created)
     fatalError("Failed to create the upscale descriptor: {}", created.error().message);
   descriptor = *created;
-  pipeline = rhi::PipelineBuilder()
-                 .setName("UpscalePipeline")
-                 .addDescriptor(0, descriptor)
-                 .addPushConstantRange({VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(UpscalePushConstants)})
-                 .addShader({"assets/shaders/upscale.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-                 .addShader({"assets/shaders/upscale.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
-                 .addColorAttachment(colorFormat, rhi::kOpaqueColorBlend)
-                 .setCullMode(VK_CULL_MODE_NONE)
-                 .build(device);
+  pipeline = valueOrFatal(rhi::PipelineBuilder()
+                              .setName("UpscalePipeline")
+                              .addDescriptor(0, descriptor)
+                              .addPushConstantRange({VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(UpscalePushConstants)})
+                              .addShader({"assets/shaders/upscale.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+                              .addShader({"assets/shaders/upscale.frag.glsl", VK_SHADER_STAGE_FRAGMENT_BIT, "main"})
+                              .addColorAttachment(colorFormat, rhi::kOpaqueColorBlend)
+                              .setCullMode(VK_CULL_MODE_NONE)
+                              .build(device));
 }
 
 void Upscaler::setSource(const rhi::Image& picture, const rhi::GpuIdle&) {
