@@ -57,11 +57,7 @@ fi
 # Two servers looking for a free display at the same moment can take each other's socket, and so
 # can a server that is shutting down, which removes its socket files as it ends. So captures
 # running side by side (two test suites at once) start and stop their servers one at a time, and
-# a capture waits for its server to be gone before it lets the next one start. The server listens
-# only on its socket file, not on the abstract socket of the same name: that one is shared by every
-# root on the machine (a clean root inside this one, another checkout's), whose /tmp and lock are
-# not, and a client of ours tries it first and could end up on another root's server of the same
-# number.
+# a capture waits for its server to be gone before it lets the next one start.
 xvfb_lock="${TMPDIR:-/tmp}/orvo-capture-xvfb.lock"
 stop_xvfb() {
   {
@@ -73,7 +69,7 @@ stop_xvfb() {
 mkfifo "$workdir/displayfd"
 exec 9>"$xvfb_lock"
 flock 9
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -nolisten local 3>"$workdir/displayfd" 9>&- >"$workdir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$workdir/displayfd" 9>&- >"$workdir/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'stop_xvfb; rm -rf "$workdir"' EXIT
 display=""
@@ -89,10 +85,16 @@ export DISPLAY=:$display
 # The server names its display once it listens, but a client right after a server of the same
 # number has gone (the capture before this one) can still be turned away: the game starts once a
 # client of our own gets through.
+reached=0
 for _ in $(seq 100); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  xdotool getdisplaygeometry >/dev/null 2>&1 && { reached=1; break; }
   sleep 0.1
 done
+if [[ $reached -eq 0 ]]; then
+  echo "capture: no client reaches the virtual display :$display within 10 s; its output:" >&2
+  cat "$workdir/xvfb.log" >&2
+  exit 1
+fi
 
 # The game draws on this display whatever SDL video driver the caller's environment names.
 (cd "$workdir" && XDG_RUNTIME_DIR="$workdir" SDL_VIDEODRIVER=x11 SDL_AUDIO_DRIVER=dummy \

@@ -1,5 +1,6 @@
 #include "GameLayer.h"
 
+#include "GameCommands.h"
 #include "GameLogger.h"
 #include "framework/Application.h"
 #include "framework/AssetManifest.h"
@@ -105,39 +106,7 @@ void GameLayer::onEvent(const SDL_Event& event) {
   session->onPlayerInput(event);
   // A held key repeats; the commands act once per press.
   if (const std::optional<ControlAction> command = pressedAction(event, controls.bindings))
-    runCommand(*command);
-}
-
-void GameLayer::runCommand(ControlAction command) {
-  switch (command) {
-  case ControlAction::Culling:
-    view->toggleFrustumCulling();
-    break;
-  case ControlAction::Camera:
-    view->toggleFreeCamera(session->getState().car.body);
-    break;
-  case ControlAction::Pause:
-    PauseMenu::escape(paused);
-    logger->info("Game is now {}", paused ? "PAUSED" : "UNPAUSED");
-    break;
-  case ControlAction::Wireframe:
-    view->toggleWireframe();
-    break;
-  case ControlAction::Reset:
-    session->getRace().manualReset();
-    break;
-  case ControlAction::QuickRestart:
-    session->getRace().quickRestart();
-    break;
-  case ControlAction::LapClock:
-    session->getRace().getLapTimer().toggleTimer();
-    break;
-  case ControlAction::Mute:
-    sound->toggleMute();
-    break;
-  default:
-    break;
-  }
+    runGameCommand(*command, {*session, *view, *sound, paused, *logger});
 }
 
 void GameLayer::onUpdate(float deltaSeconds) {

@@ -44,7 +44,6 @@ public:
 private:
   // The car, the HUD's hints and the framework's keys follow the controls.
   void applyControls();
-  void runCommand(ControlAction command);
   // While a replay is open, the keys are its own.
   bool takeReplayKey(const SDL_Event& event);
   void act(const OverlayRequests& requests);

@@ -1,7 +1,7 @@
 #include "HotLap.h"
 
+#include "CompanionFile.h"
 #include "GhostFile.h"
-#include "framework/SaveFile.h"
 #include "game/level/LevelData.h"
 
 #include <fmt/format.h>
@@ -35,20 +35,10 @@ HotLap::HotLap(const level::Circuit& track, LapTimer& lapTimer, std::shared_ptr<
       lineDistance(timingLineDistance(track)), progress(track), sectors(track.length()) {}
 
 void HotLap::loadGhost() {
-  const auto text = readSaveFile(ghostPath);
-  if (!text) {
-    ghostFileLeftAlone = true;
-    logger->warn("The ghost in {} cannot be read ({}): laps of this run are not written over it.", ghostPath.string(),
-                 text.error());
+  std::optional<LapTrace> trace = readCompanionFile(ghostPath, "ghost", *logger, ghostFileLeftAlone,
+                                                    [](const std::string& text) { return parseGhostFile(text); });
+  if (!trace)
     return;
-  }
-  if (!*text)
-    return;
-  auto trace = parseGhostFile(**text);
-  if (!trace) {
-    logger->warn("Ignoring the ghost in {}: {}.", ghostPath.string(), trace.error());
-    return;
-  }
   setReference(std::move(*trace));
   recordSectors = referenceSectors;
   logger->info("Loaded the ghost of a {:.3f} s lap", reference->lapTime);

@@ -1,7 +1,7 @@
 #include "Replays.h"
 
 #include "ReplayFile.h"
-#include "framework/SaveFile.h"
+#include "game/laps/CompanionFile.h"
 #include "game/laps/HotLap.h"
 #include "game/laps/LapTimer.h"
 
@@ -13,20 +13,10 @@ Replays::Replays(std::shared_ptr<spdlog::logger> log, std::filesystem::path reco
 }
 
 void Replays::loadRecord() {
-  const auto bytes = readSaveFile(recordPath);
-  if (!bytes) {
-    recordFileLeftAlone = true;
-    logger->warn("The replay in {} cannot be read ({}): laps of this run are not written over it.",
-                 recordPath.string(), bytes.error());
+  std::optional<ReplayLap> lap = readCompanionFile(recordPath, "replay", *logger, recordFileLeftAlone,
+                                                   [](const std::string& bytes) { return parseReplayFile(bytes); });
+  if (!lap)
     return;
-  }
-  if (!*bytes)
-    return;
-  auto lap = parseReplayFile(**bytes);
-  if (!lap) {
-    logger->warn("Ignoring the replay in {}: {}.", recordPath.string(), lap.error());
-    return;
-  }
   record = std::make_shared<const ReplayLap>(std::move(*lap));
   logger->info("Loaded the replay of a {:.3f} s lap", record->duration);
 }

@@ -1,7 +1,7 @@
 #include "Telemetry.h"
 
 #include "TelemetryFile.h"
-#include "framework/SaveFile.h"
+#include "game/laps/CompanionFile.h"
 #include "game/car/CarState.h"
 #include "game/core/Speed.h"
 #include "game/laps/HotLap.h"
@@ -24,20 +24,10 @@ Telemetry::Telemetry(std::shared_ptr<spdlog::logger> log, std::filesystem::path 
 }
 
 void Telemetry::loadRecord() {
-  const auto text = readSaveFile(recordPath);
-  if (!text) {
-    recordFileLeftAlone = true;
-    logger->warn("The telemetry in {} cannot be read ({}): laps of this run are not written over it.",
-                 recordPath.string(), text.error());
+  std::optional<TelemetryLap> lap = readCompanionFile(recordPath, "telemetry", *logger, recordFileLeftAlone,
+                                                      [](const std::string& text) { return parseTelemetryFile(text); });
+  if (!lap)
     return;
-  }
-  if (!*text)
-    return;
-  auto lap = parseTelemetryFile(**text);
-  if (!lap) {
-    logger->warn("Ignoring the telemetry in {}: {}.", recordPath.string(), lap.error());
-    return;
-  }
   reference = std::make_shared<const TelemetryLap>(std::move(*lap));
   logger->info("Loaded the telemetry of a {:.3f} s lap", reference->lapTime);
 }
