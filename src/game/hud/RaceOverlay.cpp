@@ -91,7 +91,8 @@ OverlayRequests RaceOverlay::draw(RaceSession& session, RaceView& view, RaceSoun
   hud.draw(layout, race.getLapTimer(), CarReadout::of(race.getState().car), HotLapReadout::of(race.getHotLap()));
   if (inputsShown)
     InputDisplay::draw(carSample(race.getState().car));
-  if (session.isWaitingForPlayer())
+  // Paused, the menu says what the keys do; the notice would show through it.
+  if (session.isWaitingForPlayer() && !paused)
     Hud::drawDemoNotice(layout, inputNames(controls.bindings, ControlAction::Throttle, ControlInput::Device::Key));
   requests.controlsChanged = controlsChanged;
   return requests;
