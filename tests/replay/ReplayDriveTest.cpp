@@ -1,3 +1,4 @@
+#include "AngleBetween.h"
 #include "DriveTestParts.h"
 #include "HeadlessRace.h"
 
@@ -18,12 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The angle of the turn from one rotation to the other; the chord between the quaternions keeps it
-// exact near zero, where an arc cosine of their dot product is not.
-float angleBetween(const glm::quat& a, const glm::quat& b) {
-  const float chord = std::min(glm::length(a - b), glm::length(a + b));
-  return 4.0f * std::asin(std::min(1.0f, 0.5f * chord));
-}
+using test::angleBetween;
 
 void expectSamePose(const Pose& shown, const Pose& recorded, float metres, float radians) {
   EXPECT_LE(glm::distance(shown.position, recorded.position), metres);

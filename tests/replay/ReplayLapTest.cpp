@@ -1,3 +1,5 @@
+#include "AngleBetween.h"
+
 #include "game/car/SteeringWheelTurn.h"
 #include "game/car/Wheel.h"
 #include "game/replay/ReplayClock.h"
@@ -42,12 +44,7 @@ ReplayLap twoFrames() {
   return lap;
 }
 
-// The angle of the turn from one rotation to the other; the chord between the quaternions keeps it
-// exact near zero, where an arc cosine of their dot product is not.
-float angleBetween(const glm::quat& a, const glm::quat& b) {
-  const float chord = std::min(glm::length(a - b), glm::length(a + b));
-  return 4.0f * std::asin(std::min(1.0f, 0.5f * chord));
-}
+using test::angleBetween;
 
 // Between two frames every pose lies between them and every value in proportion; the gear is the
 // nearer frame's.

@@ -1,5 +1,6 @@
 #include "Hud.h"
 
+#include "Palette.h"
 #include "TextWrap.h"
 #include "game/car/CarState.h"
 #include "game/core/Speed.h"
@@ -22,7 +23,6 @@ constexpr ImGuiWindowFlags kBannerFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWin
                                           ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMouseInputs |
                                           ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
 
-const ImVec4 kAccent{0.0f, 1.0f, 0.8f, 1.0f};
 const ImVec4 kRecordGold{1.0f, 0.8f, 0.0f, 1.0f};
 const ImVec4 kRedBorder{1.0f, 0.0f, 0.0f, 0.8f};
 const ImVec4 kGreenBorder{0.0f, 1.0f, 0.0f, 0.8f};

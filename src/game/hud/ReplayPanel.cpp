@@ -1,6 +1,7 @@
 #include "ReplayPanel.h"
 
 #include "Hud.h"
+#include "Palette.h"
 #include "game/core/Speed.h"
 #include "game/replay/ReplayFile.h"
 
@@ -16,7 +17,6 @@ namespace orvo {
 
 namespace {
 
-const ImVec4 kAccent{0.0f, 1.0f, 0.8f, 1.0f};
 constexpr std::array kRates{0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
 constexpr std::array kRateNames{"1/4x", "1/2x", "1x", "2x", "4x"};
 constexpr std::array kViewNames{"TRACKSIDE", "CHASE", "COCKPIT", "FREE"};

@@ -1,6 +1,7 @@
 #include "TelemetryPage.h"
 
 #include "FullPage.h"
+#include "Palette.h"
 #include "game/telemetry/TelemetryCsv.h"
 #include "game/car/Gearbox.h"
 #include "game/hud/Hud.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr float kShortestShownLap = 200.0f; // metres
 constexpr float kDistanceTick = 500.0f;     // metres between the distance axis's marks
 
-const ImVec4 kAccent{0.0f, 1.0f, 0.8f, 1.0f};
 const ImVec4 kLapColor{0.0f, 1.0f, 0.8f, 1.0f};
 const ImVec4 kReferenceColor{1.0f, 0.6f, 0.15f, 1.0f};
 const ImVec4 kThrottleColor{0.2f, 0.9f, 0.2f, 1.0f};
