@@ -113,7 +113,7 @@ void GameLayer::onUpdate(float deltaSeconds) {
   const Listener listener = overlay.isThirdPersonView() ? Listener::Chase : Listener::Cockpit;
   if (replay.isOpen()) {
     const ReplayClock& clock = replay.getPlayback().getClock();
-    const RaceState shown = replay.show(*view, overlay.getReplayView(), Application::get()->getFrameRealSeconds());
+    const RaceState& shown = replay.show(*view, overlay.getReplayView(), Application::get()->getFrameRealSeconds());
     sound->update(shown, {.paused = !clock.isPlaying(), .listener = listener, .rate = clock.getRate()});
     return;
   }

@@ -67,7 +67,7 @@ OverlayRequests RaceOverlay::draw(RaceSession& session, RaceView& view, RaceSoun
   telemetryOpen = telemetryOpen && paused;
   controlsOpen = controlsOpen && paused;
   const std::filesystem::path& csv = session.getTelemetryOut();
-  telemetryPage.setCursor(replay.isOpen() ? std::optional(replay.getPlayback().distance()) : std::nullopt);
+  telemetryPage.setCursor(replay.isOpen() ? std::optional(replay.getShown().lap.distance) : std::nullopt);
   telemetryPage.draw(telemetryOpen, race.getTelemetry(), csv.empty() ? telemetryExport : csv);
   if (const std::optional<float> clicked = telemetryPage.takeClickedDistance()) {
     requests.openReplay = ReplayOpening{.lapKey = telemetryPage.getLapKey(),
@@ -77,7 +77,8 @@ OverlayRequests RaceOverlay::draw(RaceSession& session, RaceView& view, RaceSoun
   }
   if (replay.isOpen()) {
     if (!telemetryOpen)
-      requests.closeReplay = fromPanel(replayPanel.draw(layout, replay.getPlayback(), race.getReplays()), telemetryOpen)
+      requests.closeReplay = fromPanel(replayPanel.draw(layout, replay.getPlayback(), replay.getShown(), race.getReplays()),
+                                           telemetryOpen)
                                  .closeReplay;
     return requests;
   }

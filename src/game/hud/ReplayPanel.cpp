@@ -75,10 +75,11 @@ void ReplayPanel::opened(int openedLap, int openedCompared) {
   saveStatus.clear();
 }
 
-ReplayRequests ReplayPanel::draw(const HudLayout& layout, ReplayPlayback& playback, const Replays& replays) {
+ReplayRequests ReplayPanel::draw(const HudLayout& layout, ReplayPlayback& playback, const RaceState& shown,
+                                 const Replays& replays) {
   ReplayRequests requests;
-  drawClock(layout, playback);
-  Hud::drawCarPanel(layout, CarReadout::of(playback.state().car));
+  drawClock(layout, playback, shown);
+  Hud::drawCarPanel(layout, CarReadout::of(shown.car));
 
   // Along the bottom, up to the car's panel in the corner.
   const float margin = layout.scaled(HudLayout::kMargin);
@@ -114,7 +115,7 @@ ReplayRequests ReplayPanel::draw(const HudLayout& layout, ReplayPlayback& playba
   return requests;
 }
 
-void ReplayPanel::drawClock(const HudLayout& layout, const ReplayPlayback& playback) {
+void ReplayPanel::drawClock(const HudLayout& layout, const ReplayPlayback& playback, const RaceState& shown) {
   ImGui::SetNextWindowPos(ImVec2(0.5f * (layout.screen.min.x + layout.screen.max.x),
                                  layout.screen.min.y + layout.scaled(HudLayout::kMargin)),
                           ImGuiCond_Always, ImVec2(0.5f, 0.0f));
@@ -128,7 +129,7 @@ void ReplayPanel::drawClock(const HudLayout& layout, const ReplayPlayback& playb
     ImGui::SetWindowFontScale(2.0f);
     ImGui::TextUnformatted(lapTimeText(playback.getClock().getTime()).c_str());
     ImGui::SetWindowFontScale(1.0f);
-    ImGui::Text("%.0f m   %s", playback.distance(), kRateNames[rateIndex(playback.getClock().getRate())]);
+    ImGui::Text("%.0f m   %s", shown.lap.distance, kRateNames[rateIndex(playback.getClock().getRate())]);
     if (const auto delta = playback.delta()) {
       ImGui::SameLine();
       ImGui::TextColored(deltaColor(*delta), "   %s", deltaText(*delta).c_str());

@@ -49,7 +49,9 @@ public:
 
   // The laps the viewer opens with; it remembers them for its lists.
   void opened(int lapKey, int comparedKey);
-  ReplayRequests draw(const HudLayout& layout, ReplayPlayback& playback, const Replays& replays);
+  // `shown` is the moment the replay shows in this frame.
+  ReplayRequests draw(const HudLayout& layout, ReplayPlayback& playback, const RaceState& shown,
+                      const Replays& replays);
   // A key while the replay is open: every key is the replay's.
   ReplayRequests onKey(const SDL_KeyboardEvent& key, ReplayPlayback& playback);
 
@@ -59,7 +61,7 @@ public:
   std::expected<std::filesystem::path, std::string> save(const ReplayLap& lap);
 
 private:
-  void drawClock(const HudLayout& layout, const ReplayPlayback& playback);
+  void drawClock(const HudLayout& layout, const ReplayPlayback& playback, const RaceState& shown);
   void drawTimeline(ReplayPlayback& playback);
   void drawTransport(ReplayPlayback& playback);
   void drawChoices(ReplayPlayback& playback, const Replays& replays);

@@ -31,8 +31,7 @@ std::optional<float> ReplayPlayback::delta() const {
   return clock.getTime() - compared->timeAt(distance());
 }
 
-TracksideShot ReplayPlayback::trackside() {
-  const glm::vec3 car = state().car.body.position;
+TracksideShot ReplayPlayback::trackside(const glm::vec3& car) {
   return TracksideCameras::shot(director.choose(car, clock.getTime()), car);
 }
 

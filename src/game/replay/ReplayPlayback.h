@@ -46,8 +46,9 @@ public:
   std::optional<Pose> comparedPose() const;
   // Seconds the watched lap is behind the compared one at the same distance (negative: ahead).
   std::optional<float> delta() const;
-  // The trackside camera's view of the car now (the director holds a camera a while after a cut).
-  TracksideShot trackside();
+  // The trackside camera's view of the car at `car` now (the director holds a camera a while after a
+  // cut).
+  TracksideShot trackside(const glm::vec3& car);
 
 private:
   Lap lap;

@@ -52,15 +52,16 @@ void ReplayViewer::close(RaceView& view, bool thirdPersonView) {
   view.getFollowCamera()->setThirdPerson(thirdPersonView);
 }
 
-RaceState ReplayViewer::show(RaceView& view, ReplayView camera, float realSeconds) {
+const RaceState& ReplayViewer::show(RaceView& view, ReplayView camera, float realSeconds) {
   playback->advance(realSeconds);
-  const RaceState state = playback->state();
+  shown = playback->state();
   if ((camera == ReplayView::Free) != view.isFreeCameraActive())
-    view.toggleFreeCamera(state.car.body);
-  view.showTrackside(camera == ReplayView::Trackside ? std::optional(playback->trackside()) : std::nullopt);
+    view.toggleFreeCamera(shown.car.body);
+  view.showTrackside(camera == ReplayView::Trackside ? std::optional(playback->trackside(shown.car.body.position))
+                                                     : std::nullopt);
   view.getFollowCamera()->setThirdPerson(camera != ReplayView::Cockpit);
-  view.showReplay(state, playback->comparedPose(), camera == ReplayView::Cockpit);
-  return state;
+  view.showReplay(shown, playback->comparedPose(), camera == ReplayView::Cockpit);
+  return shown;
 }
 
 } // namespace orvo

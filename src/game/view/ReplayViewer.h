@@ -42,7 +42,9 @@ public:
 
   // Moves the replay on by the frame's real time and shows its moment with the camera chosen;
   // returns the moment shown.
-  RaceState show(RaceView& view, ReplayView camera, float realSeconds);
+  const RaceState& show(RaceView& view, ReplayView camera, float realSeconds);
+  // The moment the last show() showed, for the overlay and the sound of the same frame.
+  const RaceState& getShown() const { return shown; }
 
   bool isOpen() const { return playback != nullptr; }
   ReplayPlayback& getPlayback() { return *playback; }
@@ -54,6 +56,7 @@ private:
   std::shared_ptr<spdlog::logger> logger;
   std::unique_ptr<TracksideCameras> trackside;
   std::unique_ptr<ReplayPlayback> playback;
+  RaceState shown;
 };
 
 } // namespace orvo
