@@ -69,7 +69,7 @@ stop_xvfb() {
 mkfifo "$workdir/displayfd"
 exec 9>"$xvfb_lock"
 flock 9
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$workdir/displayfd" 9>&- >"$workdir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$workdir/displayfd" 9>&- >"$workdir/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'stop_xvfb; rm -rf "$workdir"' EXIT
 display=""
@@ -84,7 +84,9 @@ fi
 export DISPLAY=:$display
 # The server names its display once it listens, but a client right after a server of the same
 # number has gone (the capture before this one) can still be turned away: the game starts once a
-# client of our own gets through.
+# client of our own gets through. -noreset keeps the server as it is when that client leaves: by
+# default it resets itself when its last client goes, and a game connecting during the reset is
+# dropped before it is let in (SDL then finds "x11 not available").
 reached=0
 for _ in $(seq 100); do
   xdotool getdisplaygeometry >/dev/null 2>&1 && { reached=1; break; }
