@@ -4,6 +4,7 @@
 #include "DeviceSelection.h"
 #include "framework/FatalError.h"
 #include "ResultName.h"
+#include "ShaderCacheApart.h"
 
 #include <fmt/color.h>
 #include <fmt/ranges.h>
@@ -61,6 +62,7 @@ VulkanContext::VulkanContext(const VulkanContextInfo& info) : window(info.window
   if (!window)
     fatalError("No window was specified to the Vulkan context.");
 
+  keepShaderCacheApartPerVectorWidth();
   loader = std::make_unique<vk::detail::DynamicLoader>();
   VULKAN_HPP_DEFAULT_DISPATCHER.init(loader->getProcAddress<PFN_vkGetInstanceProcAddr>("vkGetInstanceProcAddr"));
 
