@@ -1,10 +1,11 @@
 #include "GameFolders.h"
 
+#include "EnvironmentVariable.h"
+
 #include <SDL3/SDL_filesystem.h>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include <cstdlib>
 #include <system_error>
 
 namespace orvo {
@@ -23,13 +24,6 @@ std::expected<std::filesystem::path, std::string> baseFolder(const std::optional
     return std::filesystem::path(*home) / belowHome;
   return std::unexpected(
       fmt::format("neither {} nor HOME names an absolute folder to keep the player's files in", variableName));
-}
-
-std::optional<std::string> environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr)
-    return std::nullopt;
-  return std::string(value);
 }
 
 } // namespace
@@ -72,9 +66,9 @@ FolderFacts currentFolderFacts() {
   // Resolved from the running program itself (not argv[0]), so a moved prefix is found too.
   if (const char* base = SDL_GetBasePath(); base != nullptr)
     facts.programFolder = std::filesystem::path(base).parent_path();
-  facts.configHome = environment("XDG_CONFIG_HOME");
-  facts.dataHome = environment("XDG_DATA_HOME");
-  facts.home = environment("HOME");
+  facts.configHome = environmentVariable("XDG_CONFIG_HOME");
+  facts.dataHome = environmentVariable("XDG_DATA_HOME");
+  facts.home = environmentVariable("HOME");
   facts.isFolder = [](const std::filesystem::path& folder) {
     std::error_code ignored;
     return std::filesystem::is_directory(folder, ignored);

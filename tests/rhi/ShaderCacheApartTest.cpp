@@ -30,10 +30,11 @@ TEST_P(ShaderCacheApart, ARunWithASetWidthGetsACacheOfItsOwnOrNone) {
 INSTANTIATE_TEST_SUITE_P(
     Environments, ShaderCacheApart,
     ::testing::Values(
-        CacheCase{"NoWidth", "no width set: the shared cache holds the default width's code", {.home = "/home/p"}, false, {}},
+        CacheCase{"NoWidth", "no width set: the shared cache holds the default width's code", {.home = "/home/p"},
+                  false, {}},
         CacheCase{"EmptyWidth", "an empty width is no width", {.vectorWidth = "", .home = "/home/p"}, false, {}},
-        CacheCase{"CacheOff", "the cache is off already", {.vectorWidth = "128", .cacheDisabled = "TRUE", .home = "/home/p"}, false,
-                  {}},
+        CacheCase{"CacheOff", "the cache is off already",
+                  {.vectorWidth = "128", .cacheDisabled = "TRUE", .home = "/home/p"}, false, {}},
         CacheCase{"BelowHome", "below HOME's cache folder",
                   {.vectorWidth = "128", .home = "/home/p"},
                   true,

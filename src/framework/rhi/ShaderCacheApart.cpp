@@ -1,5 +1,7 @@
 #include "ShaderCacheApart.h"
 
+#include "framework/EnvironmentVariable.h"
+
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -10,13 +12,6 @@
 namespace orvo::rhi {
 
 namespace {
-
-std::optional<std::string> environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr)
-    return std::nullopt;
-  return std::string(value);
-}
 
 bool isAbsoluteFolder(const std::optional<std::string>& value) {
   return value && !value->empty() && std::filesystem::path(*value).is_absolute();
@@ -59,11 +54,12 @@ std::optional<ShaderCacheChoice> chooseShaderCacheApart(const ShaderCacheEnviron
 }
 
 void keepShaderCacheApartPerVectorWidth() {
-  const std::optional<ShaderCacheChoice> choice = chooseShaderCacheApart({.vectorWidth = environment("LP_NATIVE_VECTOR_WIDTH"),
-                                                                          .cacheFolder = environment("MESA_SHADER_CACHE_DIR"),
-                                                                          .cacheDisabled = environment("MESA_SHADER_CACHE_DISABLE"),
-                                                                          .cacheHome = environment("XDG_CACHE_HOME"),
-                                                                          .home = environment("HOME")});
+  const std::optional<ShaderCacheChoice> choice =
+      chooseShaderCacheApart({.vectorWidth = environmentVariable("LP_NATIVE_VECTOR_WIDTH"),
+                              .cacheFolder = environmentVariable("MESA_SHADER_CACHE_DIR"),
+                              .cacheDisabled = environmentVariable("MESA_SHADER_CACHE_DISABLE"),
+                              .cacheHome = environmentVariable("XDG_CACHE_HOME"),
+                              .home = environmentVariable("HOME")});
   if (!choice)
     return;
   // The driver makes the last folder of the path only.
@@ -77,7 +73,8 @@ void keepShaderCacheApartPerVectorWidth() {
                  choice->width, choice->folder->string());
     return;
   }
-  const std::string why = choice->folder ? fmt::format("{} cannot be made: {}", choice->folder->string(), error.message())
+  const std::string why = choice->folder
+                              ? fmt::format("{} cannot be made: {}", choice->folder->string(), error.message())
                           : isBitCount(choice->width) ? std::string("no absolute cache or home folder is named")
                                                       : std::string("the width is no number of bits");
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);

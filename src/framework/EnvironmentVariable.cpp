@@ -1,0 +1,14 @@
+#include "EnvironmentVariable.h"
+
+#include <cstdlib>
+
+namespace orvo {
+
+std::optional<std::string> environmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr)
+    return std::nullopt;
+  return std::string(value);
+}
+
+} // namespace orvo
