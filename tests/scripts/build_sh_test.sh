@@ -5,6 +5,8 @@
 #
 #   build_sh_test.sh PATH/TO/scripts/build.sh
 set -euo pipefail
+# The runs below name their own settings; the caller's (a suite run with BUILD_DIR set) stay out.
+unset BUILD_DIR BUILD_TYPE CMAKE_ARGS
 script=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
