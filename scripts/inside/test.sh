@@ -1,32 +1,7 @@
 #!/usr/bin/env bash
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-
-# run_suite BUILD_DIR [CTEST_ARGS...]: the tests labelled driver-fault fail while the installed
-# Vulkan driver has the fault they show, so the suite leaves them out unless the arguments name
-# that label (cd build && ctest -L driver-fault runs them). ctest leaves out only the tests that
-# match every -LE it is given, so a caller's own -LE joins ours in one pattern.
-run_suite() {
-  local dir=$1 named=false excluded=() args=()
-  shift
-  while (($#)); do
-    case $1 in
-    -LE | --label-exclude)
-      excluded+=("${2-}")
-      shift $(($# > 1 ? 2 : 1))
-      ;;
-    *)
-      [[ $1 != *driver-fault* ]] || named=true
-      args+=("$1")
-      shift
-      ;;
-    esac
-  done
-  [[ $named == true ]] || excluded+=(driver-fault)
-  local pattern
-  pattern=$(IFS='|' && echo "${excluded[*]}")
-  (cd "$dir" && ctest --output-on-failure --timeout 900 -j2 ${pattern:+-LE "$pattern"} "${args[@]}")
-}
+run_suite() { (cd "$1" && shift && ctest --output-on-failure --timeout 900 -j2 "$@"); }
 
 # CI runs every test: one that skipped (a test that needs root's right to mount, run without it,
 # say) showed nothing, so it fails the run. ctest lists the skipped ones last, "(Skipped)" behind
