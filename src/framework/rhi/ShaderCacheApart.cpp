@@ -39,7 +39,7 @@ std::optional<ShaderCacheChoice> chooseShaderCacheApart(const ShaderCacheEnviron
     return std::nullopt;
   const std::string& width = *environment.vectorWidth;
   if (!isBitCount(width))
-    return ShaderCacheChoice{.folder = std::nullopt, .width = width};
+    return ShaderCacheChoice{.folder = std::nullopt, .width = width, .whyOff = "the width is no number of bits"};
 
   std::filesystem::path base;
   if (isAbsoluteFolder(environment.cacheFolder))
@@ -49,7 +49,8 @@ std::optional<ShaderCacheChoice> chooseShaderCacheApart(const ShaderCacheEnviron
   else if (isAbsoluteFolder(environment.home))
     base = std::filesystem::path(*environment.home) / ".cache" / "orvo";
   else
-    return ShaderCacheChoice{.folder = std::nullopt, .width = width};
+    return ShaderCacheChoice{
+        .folder = std::nullopt, .width = width, .whyOff = "no absolute cache or home folder is named"};
   return ShaderCacheChoice{.folder = base / ("llvmpipe-" + width + "-bits"), .width = width};
 }
 
@@ -62,25 +63,24 @@ void keepShaderCacheApartPerVectorWidth() {
                               .home = environmentVariable("HOME")});
   if (!choice)
     return;
-  // The driver makes the last folder of the path only.
-  std::error_code error;
-  if (choice->folder)
+  std::string whyOff = choice->whyOff;
+  if (choice->folder) {
+    // The driver makes the last folder of the path only.
+    std::error_code error;
     std::filesystem::create_directories(*choice->folder, error);
-  if (choice->folder && !error) {
-    setenv("MESA_SHADER_CACHE_DIR", choice->folder->c_str(), 1);
-    spdlog::info("LP_NATIVE_VECTOR_WIDTH={}: the CPU renderer keeps the shaders it compiles for that width apart, "
-                 "in {} (its shared cache would hand it code compiled for another width)",
-                 choice->width, choice->folder->string());
-    return;
+    if (!error) {
+      setenv("MESA_SHADER_CACHE_DIR", choice->folder->c_str(), 1);
+      spdlog::info("LP_NATIVE_VECTOR_WIDTH={}: the CPU renderer keeps the shaders it compiles for that width apart, "
+                   "in {} (its shared cache would hand it code compiled for another width)",
+                   choice->width, choice->folder->string());
+      return;
+    }
+    whyOff = fmt::format("{} cannot be made: {}", choice->folder->string(), error.message());
   }
-  const std::string why = choice->folder
-                              ? fmt::format("{} cannot be made: {}", choice->folder->string(), error.message())
-                          : isBitCount(choice->width) ? std::string("no absolute cache or home folder is named")
-                                                      : std::string("the width is no number of bits");
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
   spdlog::info("LP_NATIVE_VECTOR_WIDTH={}: the CPU renderer compiles every shader afresh this run, as {}; its shared "
                "cache would hand it code compiled for another width",
-               choice->width, why);
+               choice->width, whyOff);
 }
 
 } // namespace orvo::rhi

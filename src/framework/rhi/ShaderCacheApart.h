@@ -27,6 +27,7 @@ struct ShaderCacheEnvironment {
 struct ShaderCacheChoice {
   std::optional<std::filesystem::path> folder; // none: the cache is turned off
   std::string width;
+  std::string whyOff; // with no folder
 };
 std::optional<ShaderCacheChoice> chooseShaderCacheApart(const ShaderCacheEnvironment& environment);
 
