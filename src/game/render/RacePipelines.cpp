@@ -85,11 +85,7 @@ rhi::PipelineBuilder terrainBase(const RacePipelineInputs& in, const char* name)
 
 rhi::PipelineBuilder terrainPipeline(const RacePipelineInputs& in, VkPolygonMode mode) {
   rhi::PipelineBuilder builder = terrainBase(in, "TerrainPipeline");
-  builder.addShader({"assets/shaders/terrain.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-      .addShader({"assets/shaders/terrain.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
-      .addShader({"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
-      .setPatchControlPoints(4)
-      .setPolygonMode(mode);
+  addTerrainTessellation(builder).setPolygonMode(mode);
   return builder;
 }
 
@@ -107,6 +103,13 @@ rhi::PipelineBuilder terrainLodPipeline(const RacePipelineInputs& in) {
 }
 
 } // namespace
+
+rhi::PipelineBuilder& addTerrainTessellation(rhi::PipelineBuilder& builder) {
+  return builder.addShader({"assets/shaders/terrain.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
+      .addShader({"assets/shaders/terrain.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
+      .addShader({"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
+      .setPatchControlPoints(4);
+}
 
 RacePipelines createRacePipelines(const RacePipelineInputs& in) {
   std::vector<rhi::PipelineBuilder> builders;

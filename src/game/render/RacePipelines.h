@@ -3,6 +3,7 @@
 #include "framework/rhi/Descriptor.h"
 #include "framework/rhi/Device.h"
 #include "framework/rhi/Pipeline.h"
+#include "framework/rhi/PipelineBuilder.h"
 
 #include <memory>
 
@@ -34,6 +35,10 @@ struct RacePipelineInputs {
 // Builds the pipelines of the race's main and flare passes from the shader sources, all at
 // once; the two terrain pipelines only when there is a height map.
 RacePipelines createRacePipelines(const RacePipelineInputs& inputs);
+
+// The mountains' tessellated stages: the patch corners' vertex shader, the split and the placing
+// on the height map (the race's mountains at the full setting and the start-up's shadow bake).
+rhi::PipelineBuilder& addTerrainTessellation(rhi::PipelineBuilder& builder);
 
 // The stages of the mesh and flare pipelines' push-constant ranges.
 inline constexpr VkShaderStageFlags kVertexFragmentStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;

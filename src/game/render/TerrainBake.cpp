@@ -45,17 +45,14 @@ TerrainShadowBake::TerrainShadowBake(rhi::VulkanContext& context, const TerrainB
               .device = context.getDevice()},
              {kTerrainShadowResolution, kTerrainShadowResolution}),
       pipeline(valueOrFatal(
-          rhi::PipelineBuilder()
-              .setName("TerrainBakePipeline")
-              .addDescriptor(0, inputs.scene)
-              .addDescriptor(1, inputs.heightmap)
-              .addDescriptor(2, inputs.heightmapTexture)
-              .addPushConstantRange({VK_SHADER_STAGE_ALL_GRAPHICS, 0, sizeof(ObjectPushConstants)})
-              .addMeshVertexInput(0)
-              .addShader({"assets/shaders/terrain.vert.glsl", VK_SHADER_STAGE_VERTEX_BIT, "main"})
-              .addShader({"assets/shaders/terrain.tesc.glsl", VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, "main"})
-              .addShader({"assets/shaders/terrain.tese.glsl", VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, "main"})
-              .setPatchControlPoints(4)
+          addTerrainTessellation(rhi::PipelineBuilder()
+                                     .setName("TerrainBakePipeline")
+                                     .addDescriptor(0, inputs.scene)
+                                     .addDescriptor(1, inputs.heightmap)
+                                     .addDescriptor(2, inputs.heightmapTexture)
+                                     .addPushConstantRange(
+                                         {VK_SHADER_STAGE_ALL_GRAPHICS, 0, sizeof(ObjectPushConstants)})
+                                     .addMeshVertexInput(0))
               .setDepthFormat(rhi::kDepthFormat)
               .configure([](rhi::GraphicsPipelineState& state) {
                 state.depthStencil.depthTestEnable = VK_TRUE;
