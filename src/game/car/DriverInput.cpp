@@ -135,21 +135,22 @@ float DriverInput::keySteering(float steering, bool left, bool right, const Stee
   return steering;
 }
 
-void DriverInput::handOver() {
-  // The held flags are the other driver's stick and pedals, not the driver's keys.
+void DriverInput::letGoOfKeys() {
   keySteerLeft = false;
   keySteerRight = false;
   keyThrottle = false;
   keyBrake = false;
+}
+
+void DriverInput::handOver() {
+  // The held flags are the other driver's stick and pedals, not the driver's keys.
+  letGoOfKeys();
   keptPedals = true;
   current.steering = 0.0f;
 }
 
 void DriverInput::release() {
-  keySteerLeft = false;
-  keySteerRight = false;
-  keyThrottle = false;
-  keyBrake = false;
+  letGoOfKeys();
   keptPedals = false;
   current = {};
 }

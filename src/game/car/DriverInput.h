@@ -53,6 +53,7 @@ public:
   bool isKeyboardDriving() const { return keyboardDriving; }
 
 private:
+  void letGoOfKeys();
   // A key or button bound to a driving action, pressed or let go.
   Shift onDriving(std::optional<ControlAction> action, bool down, bool repeat);
   Shift onButton(const SDL_GamepadButtonEvent& button);
